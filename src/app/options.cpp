@@ -1,0 +1,53 @@
+#include "app/options.hpp"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+
+namespace bah {
+
+std::optional<int> parseOptions(int argc, char** argv, Options& o) {
+  CLI::App app{"Build a House: a children's house-building game", "build-a-house"};
+  app.add_flag("--headless", o.headless, "Run without a window or audio device (tests, CI, demos)");
+  app.add_option("--scene", o.scene, "Start at this build index (0 menu, 1-10 scenes, 11 finale)")->check(CLI::Range(0, 99));
+  app.add_option("--seconds", o.seconds, "Stop after this much game time")->check(CLI::PositiveNumber);
+  app.add_option("--fps", o.fps, "Frames a second of game time when headless")->check(CLI::Range(1, 1000));
+  app.add_option("--seed", o.seed, "Seed of the random source");
+  app.add_option("--log-json", o.logJson, "Write the log as JSON lines to FILE");
+  app.add_option("--trace", o.trace, "Write platform events as JSON lines to FILE");
+  app.add_option("--settings", o.settings, "Settings file (default: the user's preference folder)");
+  app.add_option("--assets", o.assets, "Assets folder")->check(CLI::ExistingDirectory);
+  app.add_option("--screenshots", o.screenshots, "Write PNG screenshots to DIR");
+  app.add_option("--screenshot-every", o.screenshotEvery, "Also a screenshot every S seconds of game time")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(320, 8192));
+  app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(240, 8192));
+  app.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
+  app.add_option("--ads-network", o.adsNetwork, "Simulated ads network: online, offline, or flaky (offline for 10 s)")
+      ->check(CLI::IsMember({"online", "offline", "flaky"}));
+  app.add_option("--ads-fail", o.adsFail, "Simulated ad loads fail: never, always, or every N-th")
+      ->check([](const std::string& s) -> std::string {
+        if (s == "never" || s == "always") return {};
+        try {
+          if (std::stoi(s) >= 1) return {};
+        } catch (...) {
+        }
+        return "expected never, always or a whole number from 1";
+      });
+  app.add_option("--ads-latency", o.adsLatency, "Seconds a simulated ad takes to load")->check(CLI::Range(0.0, 60.0));
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::string what = e.what();
+    for (char& c : what)
+      if (c == '\n') c = ' ';
+    std::fprintf(stderr, "build-a-house: %s (see --help)\n", what.c_str());
+    return 2;
+  }
+  return std::nullopt;
+}
+
+}  // namespace bah

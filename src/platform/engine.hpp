@@ -1,0 +1,224 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/component.hpp"
+#include "platform/log.hpp"
+#include "platform/particles.hpp"
+#include "platform/random.hpp"
+#include "platform/registry.hpp"
+#include "platform/scene_loader.hpp"
+#include "platform/services.hpp"
+#include "platform/settings.hpp"
+#include "platform/tween.hpp"
+#include "platform/world.hpp"
+
+namespace bah {
+
+class AdsSdk;
+
+// Something the game keeps for the whole run (shared game state, the single
+// instances). The engine owns them, so a new run starts with new ones.
+struct SharedBase {
+  virtual ~SharedBase() = default;
+};
+
+struct Viewport {
+  int width = 1280, height = 720;  // pixels
+};
+
+// One run of the game: objects, components, tweens, timers, routines, input
+// routing and scene loading, in the frame order the game relies on. Time is
+// given by the loop; nothing here reads a clock.
+class Engine {
+ public:
+  Engine(Device& device, AudioOut& audio, std::string assetsRoot);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // --- the loop
+  // One frame of `dt` game seconds; `realDt` is unscaled wall time.
+  void frame(float dt, float realDt);
+  void frame(float dt) { frame(dt, dt); }
+  bool loadScene(int buildIndex);  // now; false (and one error line) if the file is bad
+  void requestLoad(int buildIndex) { pendingLoad_ = buildIndex; }
+  bool failed() const { return failed_; }
+  bool quitRequested() const { return quit_; }
+
+  // --- time
+  const Clock& clock() const { return clock_; }
+  float dt() const { return dt_; }
+  double realTime() const { return realTime_; }
+  double gameTime() const { return clock_.t; }
+  int sceneIndex() const { return clock_.scene; }
+  long frameIndex() const { return clock_.frame; }
+
+  // --- objects
+  World& world() { return world_; }
+  ObjectId find(std::string_view name) const { return world_.find(name); }
+  Object* get(ObjectId id) { return world_.get(id); }
+  void destroy(ObjectId id);     // at the end of the frame
+  void destroyNow(ObjectId id);  // at once
+  void keepAcrossLoads(ObjectId id);
+  void setActive(ObjectId id, bool on);
+
+  // --- components
+  template <class T>
+  T* add(ObjectId id) {
+    return static_cast<T*>(attach(id, std::unique_ptr<Component>(new T)));
+  }
+  Component* attach(ObjectId id, std::unique_ptr<Component> c);
+  void remove(Component* c);  // takes effect at the end of the frame
+  template <class T>
+  T* get(ObjectId id) {
+    if (Object* o = world_.get(id))
+      for (auto& c : o->components)
+        if (!c->removed())
+          if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  Component* script(ObjectId id, std::string_view type);
+
+  // --- steps: the one path by which a step runs by name
+  void runStep(ObjectId target, std::string_view step);
+  void runStep(Component& script, std::string_view step);
+  void after(Component& owner, float seconds, std::string_view step);  // game time
+
+  // --- routines, owned by a component and dropped with it
+  enum class Wait { gameSeconds, realSeconds, endOfFrame };
+  void routine(Component& owner, Wait wait, float seconds, std::function<void()> then);
+
+  // --- tweens
+  TweenSystem& tweens() { return tweens_; }
+
+  // --- input
+  void pointerDown(Vec2 screen);
+  void pointerMove(Vec2 screen);
+  void pointerUp(Vec2 screen);
+  void backKey() { backQueued_ = true; }
+  bool backReleased() const { return backThisFrame_; }
+  Vec2 pointerScreen() const { return pointer_; }
+  bool pointerHeld() const { return held_; }
+  Vec3 screenToWorld(Vec2 screen) const;
+  Vec2 worldToScreen(Vec3 world) const;
+  void setViewport(Viewport v) { viewport_ = v; }
+  Viewport viewport() const { return viewport_; }
+  ObjectId camera() const;
+  ObjectId hitTest(Vec3 world) const;
+  static constexpr float kHalfHeight = 3.6f;  // world units shown above and below the camera
+
+  // --- device services, traced
+  void playSound(ObjectId id);
+  void stopSound(ObjectId id);
+  void startParticles(ObjectId id);
+  void stopParticles(ObjectId id);
+  bool particlesPlaying(ObjectId id) const { return particles_.playing(id); }
+  void setButtonEnabled(ObjectId id, bool on);
+  void openUrl(const std::string& url);
+  void quit();
+  void setFullscreen(bool on) { device_.setFullscreen(on); }
+  void lockLandscapeLeft() { device_.lockLandscapeLeft(); }
+  void setCursorVisible(bool v) { device_.setCursorVisible(v); }
+  Reachability reachability() { return device_.reachability(); }
+  Device& device() { return device_; }
+
+  // --- run-wide parts
+  Log& log() { return log_; }
+  const Log& log() const { return log_; }
+  Trace& trace() { return trace_; }
+  const Trace& trace() const { return trace_; }
+  Random& random() { return random_; }
+  Settings& settings() { return settings_; }
+  Registry& registry() { return registry_; }
+  ParticleSystem& particles() { return particles_; }
+  SceneLoader& loader() { return loader_; }
+  const std::string& assetsRoot() const { return loader_.root(); }
+  AdsSdk* ads() { return ads_; }
+  void setAds(AdsSdk* sdk) { ads_ = sdk; }
+  template <class T>
+  T& shared() {
+    auto& slot = shared_[std::type_index(typeid(T))];
+    if (!slot) slot.reset(T::create());
+    return static_cast<T&>(*slot);
+  }
+  // Called at the end of every frame, after removals and a scene load.
+  std::function<void()> onFrameEnd;
+  // Called just before a scene is left for another (screenshots of the finished scene).
+  std::function<void(int from, int to)> beforeLoad;
+
+ private:
+  struct Timer {
+    Component* owner;
+    double due;
+    std::string_view step;
+  };
+  struct Routine {
+    Component* owner;
+    Wait wait;
+    double due;
+    std::function<void()> then;
+    long frame;
+  };
+  static void runStepThunk(void* self, ObjectId target, std::string_view step);
+  void startComponents();
+  void deliverPointer();
+  void updateComponents();
+  void contacts();
+  void runTimers();
+  void endOfFrame();
+  void dropComponent(Component* c);
+  void destroyTree(ObjectId id);
+  void unloadScene();
+
+  Device& device_;
+  AudioOut& audio_;
+  Clock clock_;
+  Log log_;
+  Trace trace_;
+  World world_;
+  TweenSystem tweens_;
+  Random random_;
+  Settings settings_;
+  Registry registry_;
+  ParticleSystem particles_;
+  SceneLoader loader_;
+  AdsSdk* ads_ = nullptr;
+  std::unordered_map<std::type_index, std::unique_ptr<SharedBase>> shared_;
+
+  std::vector<Component*> toStart_;
+  std::vector<Component*> toRemove_;
+  std::vector<ObjectId> toDestroy_;
+  std::vector<Timer> timers_;
+  std::vector<Routine> routines_;
+  std::vector<std::pair<ObjectId, ObjectId>> touching_;
+  std::vector<ObjectId> triggers_, colliders_;
+  std::vector<Component*> scratch_;
+
+  struct PointerEvent {
+    enum Kind { down, move, up } kind;
+    Vec2 screen;
+  };
+  std::vector<PointerEvent> pointerQueue_;
+  Vec2 pointer_{640, 360};
+  bool held_ = false;
+  bool pressedThisFrame_ = false;
+  ObjectId pressed_;
+  bool buttonArmed_ = false;
+  bool backQueued_ = false;
+  bool backThisFrame_ = false;
+  Viewport viewport_;
+
+  float dt_ = 0;
+  double realTime_ = 0;
+  int pendingLoad_ = -1;
+  bool failed_ = false;
+  bool quit_ = false;
+};
+
+}  // namespace bah

@@ -1,0 +1,76 @@
+#pragma once
+#include <cstdio>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bah {
+
+// Where a line or event happened: filled in by the engine each frame.
+struct Clock {
+  long frame = 0;
+  double t = 0;  // game time since the start of the run, seconds
+  int scene = -1;
+};
+
+struct LogLine {
+  long frame;
+  double t;
+  int scene;
+  bool error;
+  std::string text;
+};
+
+// Diagnostic lines of two levels. Errors also go to stderr, where a person reads them.
+class Log {
+ public:
+  explicit Log(const Clock& clock) : clock_(clock) {}
+  ~Log();
+  bool openJson(const std::string& path);
+  void info(std::string_view text) { write(false, text); }
+  void error(std::string_view text) { write(true, text); }
+  void keepLines(bool on) { keep_ = on; }
+  const std::vector<LogLine>& lines() const { return lines_; }
+  void clearLines() { lines_.clear(); }
+  bool echoErrors = true;
+
+ private:
+  void write(bool error, std::string_view text);
+  const Clock& clock_;
+  std::FILE* file_ = nullptr;
+  bool keep_ = false;
+  std::vector<LogLine> lines_;
+};
+
+struct TraceEvent {
+  long frame;
+  double t;
+  int scene;
+  std::string event;
+  nlohmann::ordered_json fields;
+  std::string str(const char* key) const;
+};
+
+// One JSON object per platform event: load_scene, step, sound, particles,
+// button, open_url, quit, ads.
+class Trace {
+ public:
+  explicit Trace(const Clock& clock) : clock_(clock) {}
+  ~Trace();
+  bool openJson(const std::string& path);
+  bool enabled() const { return file_ || keep_; }
+  void event(std::string_view name, nlohmann::ordered_json fields);
+  void keepEvents(bool on) { keep_ = on; }
+  const std::vector<TraceEvent>& events() const { return events_; }
+  void clearEvents() { events_.clear(); }
+
+ private:
+  const Clock& clock_;
+  std::FILE* file_ = nullptr;
+  bool keep_ = false;
+  std::vector<TraceEvent> events_;
+};
+
+}  // namespace bah

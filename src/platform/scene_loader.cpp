@@ -1,0 +1,254 @@
+#include "platform/scene_loader.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/component.hpp"
+#include "platform/fields.hpp"
+#include "platform/particles.hpp"
+#include "platform/registry.hpp"
+
+namespace bah {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+bool readJson(const std::string& full, const std::string& rel, json& out, std::string& error) {
+  std::ifstream in(full, std::ios::binary);
+  if (!in) {
+    error = rel + ": cannot open the file";
+    return false;
+  }
+  std::stringstream buf;
+  buf << in.rdbuf();
+  try {
+    out = json::parse(buf.str());
+  } catch (const json::parse_error& e) {
+    error = rel + ": not valid JSON (byte " + std::to_string(e.byte) + ")";
+    return false;
+  }
+  return true;
+}
+
+struct Reader {
+  const SceneLoader& loader;
+  const Registry& reg;
+  const ParticleSystem& fx;
+  std::string file;
+  std::string error;
+
+  bool fail(const std::string& object, const std::string& what) {
+    error = file + ": object \"" + object + "\": " + what;
+    return false;
+  }
+
+  bool fileUnder(const std::string& folder, const std::string& rel, std::string& why) {
+    std::string full;
+    if (rel.empty()) return why = "empty file name", false;
+    if (!loader.resolve(folder + "/" + rel, full)) return why = "path \"" + rel + "\" leaves the assets folder", false;
+    std::error_code ec;
+    if (!fs::is_regular_file(full, ec)) return why = "missing file " + folder + "/" + rel, false;
+    return true;
+  }
+
+  bool part(Fields& parent, const char* key, const std::string& name, auto&& fill) {
+    const json* j = parent.raw(key);
+    if (!j) return true;
+    Fields f(*j, key);
+    fill(f);
+    if (!f.finish()) return fail(name, f.error());
+    return true;
+  }
+
+  bool object(const json& j, ObjectDef& def, const std::string& where) {
+    if (!j.is_object()) return fail(where, "expected an object");
+    std::string name;
+    if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
+      return fail(where, "name: expected a non-empty text");
+    name = j["name"].get<std::string>();
+    Object& o = def.object;
+    Fields f(j);
+    f.text("name", o.name);
+    f.flag("active", o.active);
+    f.flag("persistent", o.persistent);
+    f.vec3("position", o.position);
+    f.vec3("rotation", o.rotation);
+    f.vec3("scale", o.scale);
+    f.flag("camera", o.camera);
+    if (!f.ok()) return fail(name, f.error());
+    std::string why;
+    if (!part(f, "sprite", name, [&](Fields& s) {
+          Sprite sp;
+          s.text("picture", sp.picture);
+          s.vec2("size", sp.size);
+          s.vec2("pivot", sp.pivot);
+          s.color("color", sp.color);
+          s.integer("order", sp.order);
+          s.number("sliceBorder", sp.sliceBorder);
+          s.flag("tiled", sp.tiled);
+          s.vec2("textureOffset", sp.textureOffset);
+          if (s.ok() && !sp.picture.empty() && !fileUnder("sprites", sp.picture, why)) s.fail("picture", why);
+          o.sprite = sp;
+        }))
+      return false;
+    if (!part(f, "text", name, [&](Fields& s) {
+          Text t;
+          s.text("text", t.text);
+          s.number("height", t.height);
+          s.color("color", t.color);
+          s.integer("order", t.order);
+          s.number("wrapWidth", t.wrapWidth);
+          o.text = t;
+        }))
+      return false;
+    if (!part(f, "sound", name, [&](Fields& s) {
+          SoundSource snd;
+          s.text("clip", snd.clip);
+          s.flag("loop", snd.loop);
+          s.number("volume", snd.volume);
+          if (s.ok() && !fileUnder("sounds", snd.clip, why)) s.fail("clip", why);
+          o.sound = snd;
+        }))
+      return false;
+    if (!part(f, "particles", name, [&](Fields& s) {
+          ParticleEmitter p;
+          s.text("preset", p.preset);
+          s.integer("order", p.order);
+          if (s.ok() && !fx.preset(p.preset)) s.fail("preset", "unknown particle preset \"" + p.preset + "\"");
+          o.particles = p;
+        }))
+      return false;
+    if (!part(f, "button", name, [&](Fields& s) {
+          Button b;
+          s.text("target", b.target);
+          s.text("step", b.step);
+          s.flag("enabled", b.enabled);
+          o.button = b;
+        }))
+      return false;
+    if (!part(f, "hitArea", name, [&](Fields& s) {
+          HitArea h;
+          if (o.sprite) {
+            h.size = o.sprite->size;
+            h.offset = {(0.5f - o.sprite->pivot.x) * h.size.x, (o.sprite->pivot.y - 0.5f) * h.size.y};
+          }
+          s.vec2("size", h.size);
+          s.vec2("offset", h.offset);
+          s.flag("enabled", h.enabled);
+          s.flag("trigger", h.trigger);
+          o.hitArea = h;
+        }))
+      return false;
+    if (const json* comps = f.raw("components")) {
+      if (!comps->is_array()) return fail(name, "components: expected a list");
+      for (std::size_t i = 0; i < comps->size(); ++i) {
+        const json& c = (*comps)[i];
+        const std::string at = "components[" + std::to_string(i) + "]";
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+          return fail(name, at + ".type: expected a text");
+        const std::string type = c["type"].get<std::string>();
+        auto made = reg.make(type);
+        if (!made) return fail(name, at + ".type: unknown component type \"" + type + "\"");
+        Fields cf(c, at);
+        std::string ignored;
+        cf.text("type", ignored);
+        made->configure(cf);
+        if (!cf.finish()) return fail(name, cf.error());
+        def.components.push_back(std::move(made));
+      }
+    }
+    if (const json* kids = f.raw("children")) {
+      if (!kids->is_array()) return fail(name, "children: expected a list");
+      for (std::size_t i = 0; i < kids->size(); ++i) {
+        ObjectDef child;
+        if (!object((*kids)[i], child, name + ".children[" + std::to_string(i) + "]")) return false;
+        def.children.push_back(std::move(child));
+      }
+    }
+    if (!f.finish()) return fail(name, f.error());
+    return true;
+  }
+};
+
+}  // namespace
+
+bool SceneLoader::resolve(const std::string& rel, std::string& full) const {
+  const fs::path p(rel);
+  if (rel.empty() || p.is_absolute() || p.has_root_name()) return false;
+  for (const auto& part : p.lexically_normal())
+    if (part == "..") return false;
+  std::error_code ec;
+  const fs::path base = fs::weakly_canonical(fs::path(root_), ec);
+  const fs::path joined = fs::weakly_canonical(fs::path(root_) / p, ec);
+  if (ec) return false;
+  // Symlinks must not lead out either.
+  auto b = base.begin(), j = joined.begin();
+  for (; b != base.end(); ++b, ++j)
+    if (j == joined.end() || *b != *j) return false;
+  full = joined.string();
+  return true;
+}
+
+bool SceneLoader::loadBuildList(std::string& error) {
+  const std::string rel = "scenes/build.json";
+  std::string full;
+  resolve(rel, full);
+  json j;
+  if (!readJson(full, rel, j, error)) return false;
+  if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array() || j.size() != 1) {
+    error = rel + ": expected {\"scenes\": [file, ...]}";
+    return false;
+  }
+  build_.clear();
+  for (auto& s : j["scenes"]) {
+    if (!s.is_string()) {
+      error = rel + ": scenes: expected a list of file names";
+      return false;
+    }
+    build_.push_back(s.get<std::string>());
+  }
+  return true;
+}
+
+std::optional<SceneDef> SceneLoader::parse(int index, const Registry& reg, const ParticleSystem& fx,
+                                           std::string& error) const {
+  if (index < 0 || index >= sceneCount()) {
+    error = "scenes/build.json: no scene with build index " + std::to_string(index);
+    return std::nullopt;
+  }
+  return parseFile("scenes/" + build_[static_cast<std::size_t>(index)], reg, fx, error);
+}
+
+std::optional<SceneDef> SceneLoader::parseFile(const std::string& rel, const Registry& reg, const ParticleSystem& fx,
+                                               std::string& error) const {
+  std::string full;
+  if (!resolve(rel, full)) {
+    error = rel + ": path leaves the assets folder";
+    return std::nullopt;
+  }
+  json j;
+  if (!readJson(full, rel, j, error)) return std::nullopt;
+  if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array() || j.size() != 1) {
+    error = rel + ": expected {\"objects\": [...]}";
+    return std::nullopt;
+  }
+  Reader r{*this, reg, fx, rel, {}};
+  SceneDef def;
+  def.file = rel;
+  const json& objs = j["objects"];
+  for (std::size_t i = 0; i < objs.size(); ++i) {
+    ObjectDef o;
+    if (!r.object(objs[i], o, "objects[" + std::to_string(i) + "]")) {
+      error = r.error;
+      return std::nullopt;
+    }
+    def.objects.push_back(std::move(o));
+  }
+  return def;
+}
+
+}  // namespace bah

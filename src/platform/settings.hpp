@@ -1,0 +1,34 @@
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace bah {
+
+class Log;
+
+// Key-value settings kept in one JSON file. A missing file means no
+// settings; a corrupt one means no settings, one error line, and the file is
+// left alone (writes are refused) so nothing the user had is lost.
+class Settings {
+ public:
+  // Empty path: settings live in memory only.
+  void open(const std::string& path, Log* log);
+  std::optional<int> getInt(const std::string& key) const;
+  std::optional<std::string> getText(const std::string& key) const;
+  bool setInt(const std::string& key, int value);
+  bool setText(const std::string& key, const std::string& value);
+  bool has(const std::string& key) const { return values_.count(key) != 0; }
+  const std::string& path() const { return path_; }
+  bool corrupt() const { return corrupt_; }
+
+ private:
+  bool save();
+  std::map<std::string, std::variant<int, std::string>> values_;
+  std::string path_;
+  bool corrupt_ = false;
+  Log* log_ = nullptr;
+};
+
+}  // namespace bah

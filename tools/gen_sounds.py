@@ -1,0 +1,537 @@
+#!/usr/bin/env python3
+"""Synthesizes every sound clip of Build a House.
+
+Usage: python3 tools/gen_sounds.py [OUT_DIR]   (default: <repo>/assets/sounds)
+
+Standard library only, and deterministic: every noise source has its own
+fixed seed, so a rerun writes the very same bytes. Output is 16-bit mono PCM.
+
+Looping clips (engine, machine, spray, music) are built to be periodic over
+their exact length: tones use whole numbers of cycles, noise is filtered
+circularly and notes that ring past the end wrap round to the start, so the
+seam is just one more sample step and never clicks.
+"""
+
+import math
+import os
+import random
+import struct
+import sys
+import wave
+
+RATE = 22050
+MUSIC_RATE = 16000          # music is long and mellow; 16 kHz keeps it small
+TAU = 2.0 * math.pi
+PEAK_DB = -3.0              # one-shot clips
+MUSIC_PEAK_DB = -6.0        # music sits under everything else
+
+
+# ---------------------------------------------------------------- helpers
+
+def n_samples(seconds, rate=RATE):
+    return int(round(seconds * rate))
+
+
+def note_hz(name):
+    """'C5', 'F#4', 'Bb3' -> Hz (A4 = 440)."""
+    steps = {"C": -9, "D": -7, "E": -5, "F": -4, "G": -2, "A": 0, "B": 2}
+    semis = steps[name[0]]
+    rest = name[1:]
+    while rest and rest[0] in "#b":
+        semis += 1 if rest[0] == "#" else -1
+        rest = rest[1:]
+    octave = int(rest)
+    return 440.0 * 2.0 ** ((semis + 12 * (octave - 4)) / 12.0)
+
+
+def mix_into(buf, sig, start, gain=1.0, wrap=False):
+    """Adds sig into buf at sample offset start. With wrap, whatever runs
+    past the end lands at the beginning (that is what makes loops seamless)."""
+    n = len(buf)
+    for i, v in enumerate(sig):
+        j = start + i
+        if j >= n:
+            if not wrap:
+                break
+            j %= n
+        buf[j] += v * gain
+
+
+def biquad(x, kind, freq, q, rate=RATE, circular=False):
+    """RBJ cookbook biquad. circular=True filters the signal as if it repeated
+    forever: run it twice and keep the second pass, so the filter state at the
+    start already matches the end."""
+    w = TAU * freq / rate
+    cw, sw = math.cos(w), math.sin(w)
+    alpha = sw / (2.0 * q)
+    if kind == "lp":
+        b0, b1, b2 = (1 - cw) / 2, 1 - cw, (1 - cw) / 2
+    elif kind == "hp":
+        b0, b1, b2 = (1 + cw) / 2, -(1 + cw), (1 + cw) / 2
+    elif kind == "bp":          # constant 0 dB peak gain
+        b0, b1, b2 = alpha, 0.0, -alpha
+    else:
+        raise ValueError(kind)
+    a0, a1, a2 = 1 + alpha, -2 * cw, 1 - alpha
+    b0, b1, b2, a1, a2 = b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0
+    src = list(x) + list(x) if circular else x
+    y = [0.0] * len(src)
+    x1 = x2 = y1 = y2 = 0.0
+    for i, v in enumerate(src):
+        out = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2
+        x2, x1, y2, y1 = x1, v, y1, out
+        y[i] = out
+    return y[len(x):] if circular else y
+
+
+def white(rng, n):
+    return [rng.uniform(-1.0, 1.0) for _ in range(n)]
+
+
+def fade(buf, fade_in, fade_out, rate=RATE):
+    """Raised-cosine ends so one-shots start and stop without a click."""
+    n = len(buf)
+    a = min(n, n_samples(fade_in, rate))
+    for i in range(a):
+        buf[i] *= 0.5 - 0.5 * math.cos(math.pi * i / a)
+    b = min(n, n_samples(fade_out, rate))
+    for i in range(b):
+        buf[n - 1 - i] *= 0.5 - 0.5 * math.cos(math.pi * i / b)
+    return buf
+
+
+def remove_dc(buf):
+    mean = sum(buf) / len(buf)
+    return [v - mean for v in buf]
+
+
+def normalize(buf, peak_db):
+    peak = max(abs(v) for v in buf) or 1.0
+    g = 10.0 ** (peak_db / 20.0) / peak
+    return [v * g for v in buf]
+
+
+def write_wav(path, buf, rate):
+    frames = [max(-32767, min(32767, int(round(v * 32767.0)))) for v in buf]
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(struct.pack("<%dh" % len(frames), *frames))
+
+
+def struck(freq, dur, partials, tau, attack=0.002, rate=RATE):
+    """A struck/plucked note: a few partials, each decaying exponentially.
+    partials: (frequency ratio, amplitude, decay speed-up)."""
+    n = n_samples(dur, rate)
+    out = [0.0] * n
+    nyq = 0.45 * rate
+    att = max(1, n_samples(attack, rate))
+    for ratio, amp, speed in partials:
+        f = freq * ratio
+        if f >= nyq:
+            continue        # no aliasing
+        k = TAU * f / rate
+        decay = math.exp(-speed / (tau * rate))
+        e = amp
+        for i in range(n):
+            out[i] += e * math.sin(k * i)
+            e *= decay
+    for i in range(min(att, n)):
+        out[i] *= i / att
+    return out
+
+
+MARIMBA = [(1.0, 1.0, 1.0), (3.93, 0.22, 3.5), (9.9, 0.05, 7.0)]
+GLOCK = [(1.0, 1.0, 1.0), (2.76, 0.28, 2.2), (5.40, 0.10, 3.5)]
+BELL = [(1.0, 1.0, 1.0), (2.0, 0.35, 1.6), (3.0, 0.14, 2.4), (4.2, 0.06, 3.2)]
+
+
+# ---------------------------------------------------------------- clips
+
+def click():
+    # Soft "pop": a sine that drops in pitch as it dies away.
+    rng = random.Random(101)
+    n = n_samples(0.08)
+    out = [0.0] * n
+    ph = 0.0
+    for i in range(n):
+        t = i / RATE
+        f = 520.0 + 900.0 * math.exp(-t / 0.008)
+        ph += TAU * f / RATE
+        out[i] = math.sin(ph) * math.exp(-t / 0.014)
+    tick = biquad(white(rng, n_samples(0.004)), "lp", 3000, 0.7)
+    mix_into(out, tick, 0, 0.25)
+    return fade(out, 0.001, 0.02)
+
+
+def jingle(notes, dur):
+    """notes: (start s, note name, voice partials, tau, gain)."""
+    n = n_samples(dur)
+    out = [0.0] * n
+    for start, name, voice, tau, gain in notes:
+        sig = struck(note_hz(name), dur - start, voice, tau)
+        mix_into(out, sig, n_samples(start), gain)
+    return fade(out, 0.002, 0.06)
+
+
+def nicesound():
+    # Marimba run up a C major chord.
+    return jingle([
+        (0.00, "C5", MARIMBA, 0.22, 0.8),
+        (0.08, "E5", MARIMBA, 0.22, 0.8),
+        (0.16, "G5", MARIMBA, 0.22, 0.8),
+        (0.24, "C6", MARIMBA, 0.32, 1.0),
+        (0.24, "C4", MARIMBA, 0.30, 0.4),
+    ], 0.7)
+
+
+def goodsound():
+    # Glockenspiel in G major, landing on a two-note chord.
+    return jingle([
+        (0.00, "G5", GLOCK, 0.25, 0.7),
+        (0.09, "B5", GLOCK, 0.25, 0.7),
+        (0.18, "D6", GLOCK, 0.25, 0.7),
+        (0.30, "G6", GLOCK, 0.40, 0.8),
+        (0.30, "D6", GLOCK, 0.40, 0.45),
+        (0.30, "G4", MARIMBA, 0.35, 0.5),
+    ], 0.85)
+
+
+def wellsound():
+    # Bells in F major: up, a little turn, then the full chord.
+    return jingle([
+        (0.00, "F5", BELL, 0.20, 0.6),
+        (0.07, "A5", BELL, 0.20, 0.6),
+        (0.14, "C6", BELL, 0.20, 0.6),
+        (0.21, "A5", BELL, 0.20, 0.5),
+        (0.30, "F6", BELL, 0.45, 0.7),
+        (0.30, "C6", BELL, 0.45, 0.45),
+        (0.30, "A5", BELL, 0.45, 0.4),
+        (0.30, "F4", MARIMBA, 0.40, 0.5),
+    ], 0.95)
+
+
+def soft_saw(freq_fn, n, harmonics=8, rate=RATE):
+    """Band-limited sawtooth-ish tone with a time-varying pitch."""
+    out = [0.0] * n
+    ph = 0.0
+    for i in range(n):
+        f = freq_fn(i / rate)
+        ph += TAU * f / rate
+        s = 0.0
+        for k in range(1, harmonics + 1):
+            if k * f >= 0.45 * rate:
+                break
+            s += math.sin(k * ph) / (k ** 1.3)
+        out[i] = s
+    return out
+
+
+def yeee():
+    dur = 1.2
+    n = n_samples(dur)
+    out = [0.0] * n
+    # Quick rising flourish...
+    run = ["C4", "E4", "G4", "C5", "E5", "G5"]
+    for idx, name in enumerate(run):
+        sig = struck(note_hz(name), 0.5, BELL, 0.15)
+        mix_into(out, sig, n_samples(0.045 * idx), 0.35)
+    # ...into a held, shimmering C major chord.
+    chord_start = n_samples(0.28)
+    cn = n - chord_start
+    for name in ["C5", "E5", "G5", "C6"]:
+        f0 = note_hz(name)
+        tone = soft_saw(lambda t, f0=f0: f0 * (1.0 + 0.006 * math.sin(TAU * 5.5 * t)),
+                        cn, harmonics=5)
+        for i in range(cn):
+            t = i / RATE
+            env = min(1.0, t / 0.04) * math.exp(-t / 0.45)
+            tone[i] *= env
+        mix_into(out, tone, chord_start, 0.18)
+    # Crowd: a handful of "eee" voices gliding up, plus bright noise shimmer.
+    rng = random.Random(202)
+    crowd = [0.0] * n
+    for _ in range(7):
+        f0 = rng.uniform(330.0, 620.0)
+        rise = rng.uniform(1.10, 1.35)
+        rate_v = rng.uniform(4.5, 7.0)
+        onset = rng.uniform(0.12, 0.26)
+        m = n - n_samples(onset)
+        voice = soft_saw(
+            lambda t, f0=f0, rise=rise, rv=rate_v:
+                f0 * (1.0 + (rise - 1.0) * min(1.0, t / 0.25)) *
+                (1.0 + 0.02 * math.sin(TAU * rv * t)),
+            m, harmonics=12)
+        for i in range(m):
+            t = i / RATE
+            voice[i] *= min(1.0, t / 0.08) * math.exp(-t / 0.4)
+        mix_into(crowd, voice, n_samples(onset))
+    # "ee" vowel: formants near 300 Hz and 2300 Hz.
+    vowel = [a + 0.6 * b for a, b in zip(biquad(crowd, "bp", 300, 2.0),
+                                         biquad(crowd, "bp", 2300, 3.0))]
+    mix_into(out, vowel, 0, 0.12)
+    hiss = biquad(biquad(white(rng, n), "hp", 2500, 0.7), "lp", 7000, 0.7)
+    flutter = [0.0] * n
+    for i in range(n):
+        t = i / RATE
+        env = min(1.0, max(0.0, (t - 0.1) / 0.2)) * math.exp(-max(0.0, t - 0.3) / 0.35)
+        wob = 0.6 + 0.4 * math.sin(TAU * 11.0 * t + 2.0 * math.sin(TAU * 3.0 * t))
+        flutter[i] = hiss[i] * env * wob
+    mix_into(out, flutter, 0, 0.10)
+    return fade(out, 0.003, 0.12)
+
+
+def trucksound():
+    # 45 Hz engine: 90 cycles in 2 s, and every wobble is a whole number of
+    # cycles too, so the clip repeats exactly.
+    dur = 2.0
+    n = n_samples(dur)
+    f0 = 45.0
+    out = [0.0] * n
+    amps = []
+    for k in range(1, 40):
+        if k * f0 >= 0.45 * RATE:
+            break
+        lp = 1.0 / (1.0 + (k * f0 / 500.0) ** 2)
+        amps.append((k, lp / k ** 1.1))
+    for i in range(n):
+        t = i / RATE
+        # Slow pitch drift (1 cycle per loop) in phase form: keeps it periodic.
+        ph = TAU * f0 * t + 2.0 * math.sin(TAU * 0.5 * t)
+        s = 0.0
+        for k, a in amps:
+            s += a * math.sin(k * ph + 0.3 * k)
+        chug = 1.0 + 0.22 * math.sin(TAU * 7.5 * t) + 0.08 * math.sin(TAU * 1.5 * t + 1.0)
+        out[i] = s * chug
+    rng = random.Random(303)
+    rumble = biquad(white(rng, n), "lp", 180, 0.8, circular=True)
+    rumble = biquad(rumble, "lp", 180, 0.8, circular=True)
+    peak_r = max(abs(v) for v in rumble)
+    peak_o = max(abs(v) for v in out)
+    mix_into(out, rumble, 0, 0.35 * peak_o / peak_r)
+    return remove_dc(out)
+
+
+def buffsound():
+    # Digger hum: 120 Hz buzz with a mid-range body and a faint whine.
+    # 240 buzz cycles / 2 s, whine and wobbles on whole cycles as well.
+    dur = 2.0
+    n = n_samples(dur)
+    f0 = 120.0
+    amps = []
+    for k in range(1, 34):      # up to ~4 kHz: a hum, not a rasp
+        f = k * f0
+        body = math.exp(-((math.log(f / 600.0)) ** 2) / 0.8)
+        amps.append((k, (1.0 / k ** 1.2) * (0.15 + body)))
+    out = [0.0] * n
+    for i in range(n):
+        t = i / RATE
+        ph = TAU * f0 * t + 0.8 * math.sin(TAU * 1.0 * t)
+        s = 0.0
+        for k, a in amps:
+            s += a * math.sin(k * ph + 0.7 * k * k)
+        grind = 1.0 + 0.15 * math.sin(TAU * 10.0 * t) + 0.1 * math.sin(TAU * 3.0 * t + 0.5)
+        whine = 0.35 * math.sin(TAU * 960.0 * t + 3.0 * math.sin(TAU * 2.0 * t))
+        out[i] = s * grind + whine
+    rng = random.Random(404)
+    grit = biquad(white(rng, n), "bp", 1200, 1.5, circular=True)
+    peak_g = max(abs(v) for v in grit)
+    peak_o = max(abs(v) for v in out)
+    mix_into(out, grit, 0, 0.10 * peak_o / peak_g)
+    return remove_dc(out)
+
+
+def treesound():
+    dur = 1.2
+    n = n_samples(dur)
+    rng = random.Random(505)
+    # Creak: stick-slip pulses, slowing down as the trunk gives way, ringing
+    # a few woody resonances.
+    pulses = [0.0] * n
+    for start, length, hz_from, hz_to, level in ((0.02, 0.26, 75.0, 55.0, 0.6),
+                                                 (0.30, 0.42, 90.0, 30.0, 1.0)):
+        t = start
+        while t < start + length:
+            prog = (t - start) / length
+            hz = hz_from + (hz_to - hz_from) * prog
+            env = level * math.sin(math.pi * prog) ** 0.6
+            pulses[n_samples(t)] += env * rng.uniform(0.75, 1.0)
+            t += rng.uniform(0.9, 1.1) / hz
+    creak = [0.0] * n
+    for f, q, g in ((380.0, 18.0, 1.0), (820.0, 18.0, 0.5), (1300.0, 14.0, 0.25)):
+        r = biquad(pulses, "bp", f, q)
+        for i in range(n):
+            creak[i] += g * r[i]
+    out = [0.0] * n
+    mix_into(out, creak, 0, 1.0)
+    peak_c = max(abs(v) for v in creak)
+    # Leaves swishing on the way down.
+    swish = biquad(white(rng, n), "bp", 2200, 1.2)
+    for i in range(n):
+        tt = i / RATE
+        env = max(0.0, math.sin(math.pi * (tt - 0.55) / 0.35)) if 0.55 <= tt <= 0.9 else 0.0
+        swish[i] *= env
+    mix_into(out, swish, 0, 0.18 * peak_c)
+    # Soft thump on the grass.
+    hit = n_samples(0.82)
+    m = n - hit
+    thump = [0.0] * m
+    ph = 0.0
+    for i in range(m):
+        tt = i / RATE
+        f = 42.0 + 55.0 * math.exp(-tt / 0.05)
+        ph += TAU * f / RATE
+        # The 150 Hz body is what small speakers can actually play.
+        body = 0.5 * math.sin(TAU * 150.0 * tt) * math.exp(-tt / 0.05)
+        thump[i] = (math.sin(ph) * math.exp(-tt / 0.13) + body) * min(1.0, tt / 0.004)
+    thud = biquad(white(rng, m), "lp", 450, 0.7)
+    for i in range(m):
+        thump[i] += 0.6 * thud[i] * math.exp(-i / (0.05 * RATE))
+    mix_into(out, thump, hit, 1.4 * peak_c)
+    return fade(out, 0.003, 0.08)
+
+
+def tasksound():
+    dur = 0.4
+    n = n_samples(dur)
+    out = [0.0] * n
+    # Wooden tock: two quick-dying modes, the pitch settling slightly.
+    ph1 = ph2 = 0.0
+    for i in range(n):
+        t = i / RATE
+        bend = 1.0 + 0.08 * math.exp(-t / 0.01)
+        ph1 += TAU * 760.0 * bend / RATE
+        ph2 += TAU * 1780.0 * bend / RATE
+        out[i] = (math.sin(ph1) * math.exp(-t / 0.035) +
+                  0.35 * math.sin(ph2) * math.exp(-t / 0.018))
+    rng = random.Random(606)
+    knock = biquad(white(rng, n_samples(0.006)), "lp", 2500, 0.7)
+    mix_into(out, knock, 0, 0.4)
+    # A little sparkle on top: "well done, it fits!".
+    for start, name in ((0.06, "E6"), (0.11, "G6"), (0.16, "C7")):
+        sig = struck(note_hz(name), dur - start, GLOCK, 0.09)
+        mix_into(out, sig, n_samples(start), 0.22)
+    return fade(out, 0.001, 0.05)
+
+
+def hamer():
+    dur = 0.25
+    n = n_samples(dur)
+    out = [0.0] * n
+    # Nail "tink": inharmonic metallic modes, short and not too bright.
+    for f, a, tau in ((1870.0, 0.6, 0.06), (3050.0, 0.35, 0.04), (4430.0, 0.18, 0.025)):
+        k = TAU * f / RATE
+        for i in range(n):
+            out[i] += a * math.sin(k * i) * math.exp(-i / (tau * RATE))
+    # Hammer head knock: a low, quick body.
+    for i in range(n):
+        t = i / RATE
+        out[i] += math.sin(TAU * (260.0 + 120.0 * math.exp(-t / 0.006)) * t) * math.exp(-t / 0.03)
+    rng = random.Random(707)
+    hit = biquad(white(rng, n_samples(0.005)), "bp", 2500, 0.9)
+    mix_into(out, hit, 0, 0.6)
+    return fade(out, 0.0005, 0.04)
+
+
+def spraysound():
+    # Spray can hiss: circularly filtered noise so it loops forever.
+    dur = 1.5
+    n = n_samples(dur)
+    rng = random.Random(808)
+    x = white(rng, n)
+    x = biquad(x, "hp", 2200, 0.7, circular=True)
+    x = biquad(x, "hp", 2200, 0.7, circular=True)
+    x = biquad(x, "lp", 6500, 0.7, circular=True)
+    # Slight breathing of the nozzle, 3 whole cycles per loop.
+    for i in range(n):
+        t = i / RATE
+        x[i] *= 1.0 + 0.08 * math.sin(TAU * 2.0 * t)
+    return x
+
+
+# Music: a little waltz in C major, 3/4 at 90 bpm -> 8 bars = exactly 16 s.
+BPM = 90
+BEATS_PER_BAR = 3
+CHORDS = [  # (bass root, chord tones)
+    ("C3", ("E4", "G4", "C5")),
+    ("F2", ("F4", "A4", "C5")),
+    ("G2", ("D4", "G4", "B4")),
+    ("C3", ("E4", "G4", "C5")),
+    ("A2", ("E4", "A4", "C5")),
+    ("F2", ("F4", "A4", "C5")),
+    ("D3", ("D4", "F4", "A4")),
+    ("G2", ("D4", "F4", "B4")),
+]
+MELODY = [  # (note, beats) per bar; the last B4 leads back into the loop's C5
+    [("C5", 1), ("E5", 1), ("G5", 1)],
+    [("A5", 2), ("G5", 1)],
+    [("F5", 1), ("D5", 1), ("B4", 1)],
+    [("E5", 2), ("C5", 1)],
+    [("A4", 1), ("C5", 1), ("E5", 1)],
+    [("F5", 2), ("A5", 1)],
+    [("F5", 1), ("E5", 1), ("D5", 1)],
+    [("G5", 2), ("B4", 1)],
+]
+
+MELLOW = [(1.0, 1.0, 1.0), (2.0, 0.08, 2.0), (3.93, 0.10, 4.0)]
+SOFT_KEYS = [(1.0, 1.0, 1.0), (2.0, 0.18, 2.0), (3.0, 0.05, 3.0)]
+ROUND_BASS = [(1.0, 1.0, 1.0), (2.0, 0.3, 1.8), (3.0, 0.08, 2.5)]
+
+
+def bgsound():
+    rate = MUSIC_RATE
+    beat = 60.0 / BPM
+    bars = len(CHORDS)
+    n = n_samples(bars * BEATS_PER_BAR * beat, rate)
+    out = [0.0] * n
+    for bar, ((root, chord), phrase) in enumerate(zip(CHORDS, MELODY)):
+        bar_t = bar * BEATS_PER_BAR * beat
+        # Oom...
+        sig = struck(note_hz(root), 1.6, ROUND_BASS, 0.45, attack=0.01, rate=rate)
+        mix_into(out, sig, n_samples(bar_t, rate), 0.55, wrap=True)
+        # ...pah, pah.
+        for b in (1, 2):
+            for name in chord:
+                sig = struck(note_hz(name), 0.7, SOFT_KEYS, 0.16, attack=0.008, rate=rate)
+                mix_into(out, sig, n_samples(bar_t + b * beat, rate), 0.10, wrap=True)
+        # Tune, on a mellow marimba-ish voice (no high partial: it would tink).
+        t = bar_t
+        for name, beats in phrase:
+            ring = 0.4 + 0.25 * beats
+            sig = struck(note_hz(name), ring * 2.5, MELLOW, ring, attack=0.006, rate=rate)
+            mix_into(out, sig, n_samples(t, rate), 0.45, wrap=True)
+            t += beats * beat
+    return remove_dc(out)
+
+
+CLIPS = [
+    ("click", click, RATE, PEAK_DB),
+    ("nicesound", nicesound, RATE, PEAK_DB),
+    ("goodsound", goodsound, RATE, PEAK_DB),
+    ("wellsound", wellsound, RATE, PEAK_DB),
+    ("yeee", yeee, RATE, PEAK_DB),
+    ("trucksound", trucksound, RATE, PEAK_DB),
+    ("buffsound", buffsound, RATE, PEAK_DB),
+    ("treesound", treesound, RATE, PEAK_DB),
+    ("tasksound", tasksound, RATE, PEAK_DB),
+    ("hamer", hamer, RATE, PEAK_DB),
+    ("spraysound", spraysound, RATE, PEAK_DB),
+    ("bgsound", bgsound, MUSIC_RATE, MUSIC_PEAK_DB),
+]
+
+
+def main(argv):
+    repo = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    out_dir = argv[1] if len(argv) > 1 else os.path.join(repo, "assets", "sounds")
+    os.makedirs(out_dir, exist_ok=True)
+    for name, make, rate, peak_db in CLIPS:
+        buf = normalize(make(), peak_db)
+        path = os.path.join(out_dir, name + ".wav")
+        write_wav(path, buf, rate)
+        print("%-11s %6.2f s  %s" % (name, len(buf) / rate, path))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
