@@ -47,7 +47,23 @@ void Engine::runStepThunk(void* self, ObjectId target, std::string_view step) {
 
 // ---------------------------------------------------------------- the loop
 
+void Engine::setAds(std::unique_ptr<AdsSdk> sdk) { ads_ = std::move(sdk); }
+
 void Engine::frame(float dt, float realDt) {
+  if (ads_) {
+    ads_->update(realDt);
+    if (ads_->blocksGame()) {
+      // As on a phone: the ad takes the taps and the game's time stands still.
+      realTime_ += realDt;
+      for (const PointerEvent& ev : pointerQueue_)
+        if (ev.kind == PointerEvent::up) ads_->tap(ev.screen);
+      pointerQueue_.clear();
+      held_ = false;
+      pressed_ = {};
+      backQueued_ = false;
+      return;
+    }
+  }
   dt_ = dt;
   ++clock_.frame;
   clock_.t += dt;

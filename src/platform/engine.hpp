@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ads_sdk.hpp"
 #include "platform/component.hpp"
 #include "platform/log.hpp"
 #include "platform/particles.hpp"
@@ -19,8 +20,6 @@
 #include "platform/world.hpp"
 
 namespace bah {
-
-class AdsSdk;
 
 // Something the game keeps for the whole run (shared game state, the single
 // instances). The engine owns them, so a new run starts with new ones.
@@ -139,8 +138,8 @@ class Engine {
   ParticleSystem& particles() { return particles_; }
   SceneLoader& loader() { return loader_; }
   const std::string& assetsRoot() const { return loader_.root(); }
-  AdsSdk* ads() { return ads_; }
-  void setAds(AdsSdk* sdk) { ads_ = sdk; }
+  AdsSdk* ads() { return ads_.get(); }
+  void setAds(std::unique_ptr<AdsSdk> sdk);
   template <class T>
   T& shared() {
     auto& slot = shared_[std::type_index(typeid(T))];
@@ -188,7 +187,7 @@ class Engine {
   Registry registry_;
   ParticleSystem particles_;
   SceneLoader loader_;
-  AdsSdk* ads_ = nullptr;
+  std::unique_ptr<AdsSdk> ads_;
   std::unordered_map<std::type_index, std::unique_ptr<SharedBase>> shared_;
 
   std::vector<Component*> toStart_;
