@@ -15,8 +15,8 @@ enum class Loop : std::uint8_t { none, loop, pingPong };
 // One tween command. Defaults are those of the chain notation: time 1,
 // delay 0, easeOutExpo, no loop, no completion.
 struct TweenArgs {
-  std::optional<float> x, y, z;    // goal axes; absent axes keep their value
-  std::optional<Vec3> position;    // a move's whole goal, instead of x, y, z
+  std::optional<float> x{}, y{}, z{};  // goal axes; absent axes keep their value
+  std::optional<Vec3> position{};  // a move's whole goal, instead of x, y, z
   Vec3 amount{};                   // shake: largest offset per axis, world units
   float time = 1;                  // seconds
   float speed = 0;                 // units (or degrees) per second; > 0 decides the duration

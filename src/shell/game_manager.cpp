@@ -1,0 +1,12 @@
+#include "shell/game_manager.hpp"
+
+namespace bah {
+
+bool& GameManager::flag(int n) {
+  bool* flags[] = {&p1, &p2, &p3, &p4, &p5, &p6, &p7, &p8, &p9, &p10, &p11, &p12, &p13};
+  static bool none = false;
+  if (n < 1 || n > 13) return none = false;
+  return *flags[n - 1];
+}
+
+}  // namespace bah

@@ -1,0 +1,41 @@
+#pragma once
+#include <array>
+#include <string_view>
+
+#include "platform/script.hpp"
+#include "shell/game_manager.hpp"
+
+namespace bah {
+
+// How one building scene ends: its row of the scene table.
+struct SceneEnd {
+  bool stopTruckSound;  // extra action at the head of `next`
+  bool btnmove;         // then run `btnmove` (the button scenes)
+  Vec2 nextAt;          // where the "next" button flies in
+  std::string_view praise;
+  std::array<std::string_view, 4> particles;  // empty names are skipped
+  int loads;            // build index `play` loads
+  bool ssdd;            // reset the painting state first
+};
+
+// The row of building scene 1 … 10.
+const SceneEnd& sceneEnd(int scene);
+
+// What every building scene script shares: the orientation lock each frame
+// and the end of scene (`next`, `particles`, `play`) driven by its row.
+class SceneScript : public Script {
+ public:
+  void update() override { engine().lockLandscapeLeft(); }
+  void next();
+  void particles();
+  void play();
+
+ protected:
+  virtual int sceneNumber() const = 0;
+  GameManager& gm() { return GameManager::instance(engine()); }
+};
+
+// The steps every building scene registers besides its own.
+#define BAH_SCENE_END_STEPS(Class) BAH_STEP(Class, next), BAH_STEP(Class, particles), BAH_STEP(Class, play)
+
+}  // namespace bah
