@@ -49,7 +49,7 @@ struct Reader {
   bool fileUnder(const std::string& folder, const std::string& rel, std::string& why) {
     std::string full;
     if (rel.empty()) return why = "empty file name", false;
-    if (!loader.resolve(folder + "/" + rel, full)) return why = "path \"" + rel + "\" leaves the assets folder", false;
+    if (fs::path(rel).is_absolute() || !loader.resolve(folder + "/" + rel, full)) return why = "path \"" + rel + "\" leaves the assets folder", false;
     std::error_code ec;
     if (!fs::is_regular_file(full, ec)) return why = "missing file " + folder + "/" + rel, false;
     return true;

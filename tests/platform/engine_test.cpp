@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "common/harness.hpp"
+#include "common/recorder.hpp"
+
+namespace bah::test {
+namespace {
+
+struct EngineRig {
+  Harness h{BAH_FIXTURES_DIR "/engine", false};
+  EngineRig() {
+    h.engine().registry().add<Recorder>();
+    h.engine().setViewport({1280, 720});
+  }
+  Engine& e() { return h.engine(); }
+};
+
+// Removes itself in update; the rest of its handler still runs.
+class SelfRemover : public Script {
+  BAH_COMPONENT(SelfRemover)
+ public:
+  int updates = 0;
+  bool finished = false;
+  void update() override {
+    ++updates;
+    engine().remove(this);
+    finished = true;
+  }
+};
+
+TEST(Engine, FrameOrderStartPointerUpdateTweensTimersThenEndOfFrame) {
+  EngineRig r;
+  const ObjectId id = r.h.world().create("thing");
+  r.e().get(id)->hitArea = HitArea{};
+  auto* rec = r.e().add<Recorder>(id);
+  r.e().tweens().add(id, TweenKind::move, {.x = 1, .time = 0, .then = "a", .thenTarget = id});
+  r.e().after(*rec, 0, "b");
+  r.e().routine(*rec, Engine::Wait::endOfFrame, 0, [rec] { rec->hooks.push_back("endOfFrame"); });
+  r.e().pointerDown(r.e().worldToScreen({0, 0, 0}));
+  r.h.frames(1);
+  const std::vector<std::string> want{"start", "press", "update", "a", "b", "endOfFrame"};
+  EXPECT_EQ(rec->hooks, want);
+  rec->hooks.clear();
+  r.h.frames(1);  // held: drag every frame after the press
+  EXPECT_EQ(rec->hooks, (std::vector<std::string>{"drag", "update"}));
+}
+
+TEST(Engine, StartRunsInTheFirstFrameAfterBeingAdded) {
+  EngineRig r;
+  const ObjectId id = r.h.world().create("thing");
+  auto* rec = r.e().add<Recorder>(id);
+  EXPECT_TRUE(rec->hooks.empty());
+  r.h.frames(1);
+  EXPECT_EQ(rec->hooks.front(), "start");
+}
+
+TEST(Engine, RemovalTakesEffectAtTheEndOfTheFrame) {
+  EngineRig r;
+  const ObjectId id = r.h.world().create("thing");
+  auto* rm = r.e().add<SelfRemover>(id);
+  auto* rec = r.e().add<Recorder>(id);
+  r.h.frames(1);  // start
+  r.h.frames(1);  // update: removes itself, the handler finishes
+  EXPECT_TRUE(rm->finished);
+  EXPECT_EQ(r.e().get<SelfRemover>(id), nullptr);
+  r.h.frames(2);
+  EXPECT_EQ(r.e().get(id)->components.size(), 1u);
+  EXPECT_EQ(r.e().get<Recorder>(id), rec);
+}
+
+TEST(Engine, DestroyAtEndOfFrameOrAtOnce) {
+  EngineRig r;
+  const ObjectId later = r.h.world().create("later");
+  const ObjectId now = r.h.world().create("now");
+  r.h.world().create("kid", later);
+  r.e().destroy(later);
+  r.e().destroyNow(now);
+  EXPECT_EQ(r.e().get(now), nullptr);
+  EXPECT_NE(r.e().get(later), nullptr);  // still there for the rest of the frame
+  r.h.frames(1);
+  EXPECT_EQ(r.e().get(later), nullptr);
+  EXPECT_FALSE(r.e().find("kid").valid());
+}
+
+TEST(Engine, StepsRunByNameOnlyWhenTheNameIsKnown) {
+  EngineRig r;
+  const ObjectId id = r.h.world().create("thing");
+  auto* rec = r.e().add<Recorder>(id);
+  for (const char* name : {"", "nosuch", "Done"}) r.e().runStep(id, name);  // names are exact
+  EXPECT_TRUE(rec->calls.empty());
+  EXPECT_TRUE(r.h.steps().empty());
+  r.e().runStep(id, "done");
+  ASSERT_EQ(r.h.steps().size(), 1u);
+  EXPECT_EQ(r.h.steps()[0].script, "Recorder");
+}
+
+TEST(Engine, DelayedStepsFireOnTimeInGameTime) {
+  EngineRig r;
+  auto* rec = r.e().add<Recorder>(r.h.world().create("thing"));
+  r.e().after(*rec, 3, "done");
+  r.h.seconds(3.0 - 2 * kFrame);
+  EXPECT_EQ(rec->count("done"), 0);  // not before
+  r.h.frames(3);
+  EXPECT_EQ(rec->count("done"), 1);  // just after
+  EXPECT_NEAR(rec->calls[0].t, 3.0, 1.5 * kFrame);
+}
+
+TEST(Engine, SceneLoadDropsTheOldSceneButKeepsPersistentObjects) {
+  EngineRig r;
+  ASSERT_TRUE(r.e().loadScene(0));
+  const ObjectId keeper = r.e().find("keeper");
+  const ObjectId crate = r.e().find("crate");
+  auto* rec = r.e().add<Recorder>(crate);
+  auto* kept = r.e().add<Recorder>(keeper);
+  r.e().after(*rec, 0.5f, "done");
+  r.e().after(*kept, 0.5f, "done");
+  r.e().tweens().add(crate, TweenKind::move, {.x = 9, .time = 1});
+  r.e().tweens().add(keeper, TweenKind::move, {.x = 9, .time = 1, .ease = Ease::linear, .then = "a", .thenTarget = keeper});
+  r.e().requestLoad(1);
+  r.h.frames(1);
+  EXPECT_EQ(r.e().sceneIndex(), 1);
+  EXPECT_EQ(r.e().get(crate), nullptr);          // the old handle reads as gone
+  EXPECT_TRUE(r.e().find("crate").valid());      // the new scene's own crate
+  EXPECT_EQ(r.e().get(keeper), r.e().get(r.e().find("keeper")));
+  r.h.seconds(2);
+  EXPECT_EQ(kept->count("done"), 1);  // the persistent object's timer and tween live on
+  EXPECT_EQ(kept->count("a"), 1);
+  EXPECT_EQ(r.e().tweens().count(), 0u);
+  EXPECT_EQ(r.h.events("load_scene").size(), 2u);
+}
+
+TEST(Engine, ReparentingKeepsTheWorldPosition) {
+  EngineRig r;
+  World& w = r.h.world();
+  const ObjectId truck = w.create("truck");
+  const ObjectId log = w.create("log");
+  w.get(truck)->position = {3, -1, 0};
+  w.get(truck)->rotation.z = 90;
+  w.get(truck)->scale = {2, 2, 1};
+  w.get(log)->position = {1, 1, 0};
+  w.setParent(log, truck);
+  EXPECT_NEAR(w.worldPosition(log).x, 1, 1e-4);
+  EXPECT_NEAR(w.worldPosition(log).y, 1, 1e-4);
+  w.get(truck)->position.x += 5;  // rides along
+  EXPECT_NEAR(w.worldPosition(log).x, 6, 1e-4);
+  w.setParent(log, {});
+  EXPECT_NEAR(w.get(log)->position.x, 6, 1e-4);
+}
+
+TEST(Engine, PointerReachesTheTopmostHitAreaOnce) {
+  EngineRig r;
+  ASSERT_TRUE(r.e().loadScene(0));
+  r.h.frames(1);
+  auto* crate = r.e().add<Recorder>(r.e().find("crate"));
+  auto* back = r.e().add<Recorder>(r.e().find("back"));
+  r.h.frames(1);
+  crate->hooks.clear();
+  Finger f(r.h);
+  f.pressAt({-2, 0, 0});  // both cover this point; crate has the higher order
+  f.moveTo({-1, 0, 0}, 3);
+  f.release();
+  EXPECT_EQ(std::count(crate->hooks.begin(), crate->hooks.end(), "press"), 1);
+  EXPECT_EQ(std::count(crate->hooks.begin(), crate->hooks.end(), "drag"), 3);
+  EXPECT_EQ(std::count(crate->hooks.begin(), crate->hooks.end(), "release"), 1);
+  EXPECT_EQ(std::count(back->hooks.begin(), back->hooks.end(), "press"), 0);
+  f.tapAt({-0.5f, 1.5f, 0});  // only the back covers this one
+  EXPECT_EQ(std::count(back->hooks.begin(), back->hooks.end(), "press"), 1);
+}
+
+TEST(Engine, ButtonsRunTheirStepOnlyWhileEnabled) {
+  EngineRig r;
+  const ObjectId target = r.h.world().create("target");
+  auto* rec = r.e().add<Recorder>(target);
+  const ObjectId btn = r.h.world().create("btn");
+  r.e().get(btn)->button = Button{"target", "done", true};
+  r.e().get(btn)->hitArea = HitArea{};
+  Finger f(r.h);
+  r.e().setButtonEnabled(btn, false);
+  f.tapAt({0, 0, 0});
+  EXPECT_EQ(rec->count("done"), 0);
+  r.e().setButtonEnabled(btn, true);
+  f.tapAt({0, 0, 0});
+  EXPECT_EQ(rec->count("done"), 1);
+  EXPECT_EQ(r.h.events("button").size(), 2u);
+}
+
+}  // namespace
+}  // namespace bah::test
