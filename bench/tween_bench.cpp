@@ -23,9 +23,12 @@ void BM_TweenFrame(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   r.engine.tweens().reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
-    const ObjectId id = r.engine.world().create("o" + std::to_string(i));
-    const TweenKind kind = i % 2 ? TweenKind::rotate : TweenKind::scale;
-    r.engine.tweens().add(id, kind, {.x = 1.1f, .y = 1.1f, .z = -1080, .time = 0.5f, .ease = Ease::easeOutElastic, .loop = Loop::pingPong});
+    const ObjectId id = r.engine.world().create(std::to_string(i));
+    if (i % 2)
+      r.engine.tweens().add(id, TweenKind::rotate, {.z = -1080, .speed = 360, .ease = Ease::linear, .loop = Loop::loop});
+    else
+      r.engine.tweens().add(id, TweenKind::scale,
+                            {.x = 1.1f, .y = 1.1f, .time = 0.5f, .ease = Ease::easeOutElastic, .loop = Loop::pingPong});
   }
   for (int i = 0; i < 10; ++i) r.engine.tweens().advance(1 / 60.0f);
   const long before = bah::bench::gAllocations.load();
@@ -46,7 +49,7 @@ void BM_EngineFrameWithTweens(benchmark::State& state) {
   Rig r;
   const int n = static_cast<int>(state.range(0));
   for (int i = 0; i < n; ++i) {
-    const ObjectId id = r.engine.world().create("o" + std::to_string(i));
+    const ObjectId id = r.engine.world().create(std::to_string(i));
     r.engine.tweens().add(id, TweenKind::move, {.x = 5, .y = 1, .time = 2, .ease = Ease::linear, .loop = Loop::loop});
   }
   for (auto _ : state) r.engine.frame(1 / 60.0f);
@@ -57,7 +60,7 @@ void BM_FindByName(benchmark::State& state) {
   Rig r;
   std::vector<std::string> names;
   for (int i = 0; i < 500; ++i) {
-    names.push_back("object" + std::to_string(i));
+    names.push_back(std::to_string(i * 7919));
     r.engine.world().create(names.back());
   }
   std::size_t i = 0;

@@ -26,7 +26,7 @@ struct ParticlePreset {
   float area = 0;           // spawn radius around the emitter
   bool fade = true;
   std::string picture = "particle_dot.svg";
-  std::vector<Color> colors{{1, 1, 1, 1}};
+  std::vector<Color> colors = std::vector<Color>(1, Color{});
 };
 
 struct Particle {

@@ -42,8 +42,9 @@ Vec3 TweenSystem::read(const Tween& t) const {
   return {};
 }
 
-void TweenSystem::write(const Tween& t, Vec3 v) {
-  Object* o = world_.get(t.target);
+void TweenSystem::write(const Tween& t, Vec3 v) { write(world_.get(t.target), t, v); }
+
+void TweenSystem::write(Object* o, const Tween& t, Vec3 v) {
   switch (t.kind) {
     case TweenKind::move:
     case TweenKind::shake:
@@ -68,6 +69,7 @@ bool TweenSystem::identical(const Tween& a, const Tween& b) {
 void TweenSystem::kill(Tween& t) {
   if (t.dead) return;
   t.dead = true;
+  ++deaths_;
   if (Object* o = world_.get(t.target)) --o->tweenCount;
 }
 
@@ -110,26 +112,29 @@ bool TweenSystem::begin(std::size_t i) {
   return true;
 }
 
-void TweenSystem::apply(Tween& t, float f) {
+void TweenSystem::apply(Object* o, Tween& t, float f) {
   if (t.kind == TweenKind::shake) {
     const float left = 1 - f;
     const Vec3 a = t.args.amount;
-    write(t, {t.from.x + signedUnit(t.rng) * a.x * left, t.from.y + signedUnit(t.rng) * a.y * left,
+    write(o, t, {t.from.x + signedUnit(t.rng) * a.x * left, t.from.y + signedUnit(t.rng) * a.y * left,
               t.from.z + signedUnit(t.rng) * a.z * left});
     return;
   }
   const float p = easeFraction(t.args.ease, t.back ? 1 - f : f);
-  write(t, t.from + (t.to - t.from) * p);
+  write(o, t, t.from + (t.to - t.from) * p);
 }
 
 void TweenSystem::advance(float dt) {
   const std::size_t n = tweens_.size();
   for (std::size_t i = 0; i < n; ++i) {
+    Object* o;
     {
       Tween& t = tweens_[i];
       if (t.dead || t.paused) continue;
-      if (!world_.get(t.target)) {
+      o = world_.get(t.target);
+      if (!o) {
         t.dead = true;
+        ++deaths_;
         continue;
       }
     }
@@ -141,18 +146,19 @@ void TweenSystem::advance(float dt) {
       step = -t.delayLeft;
       t.delayLeft = 0;
       if (!t.started && !begin(i)) continue;
+      o = world_.get(tweens_[i].target);
     }
     Tween& t = tweens_[i];
     t.elapsed += step;
     if (t.elapsed < t.duration) {
-      apply(t, t.elapsed / t.duration);
+      apply(o, t, t.elapsed / t.duration);
       continue;
     }
     // The end of a run, a cycle or a leg: exact end values, then the completion.
     const float over = t.duration > 0 ? t.elapsed - t.duration : 0;
     const bool atStart = t.kind == TweenKind::shake || (t.args.loop == Loop::pingPong && t.back);
-    if (atStart || t.args.ease != Ease::punch) write(t, atStart ? t.from : t.to);
-    else write(t, t.from + (t.to - t.from) * easeFraction(Ease::punch, 1));  // punch settles where it began
+    if (atStart || t.args.ease != Ease::punch) write(o, t, atStart ? t.from : t.to);
+    else write(o, t, t.from + (t.to - t.from) * easeFraction(Ease::punch, 1));  // punch settles where it began
     switch (t.args.loop) {
       case Loop::none: kill(t); break;
       case Loop::loop:
@@ -169,6 +175,12 @@ void TweenSystem::advance(float dt) {
       run_(ctx_, where, step);  // may add tweens: `t` is not used past here
     }
   }
+  compact();
+}
+
+void TweenSystem::compact() {
+  if (deaths_ == 0) return;
+  deaths_ = 0;
   tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.dead; }),
                 tweens_.end());
 }
@@ -190,9 +202,11 @@ void TweenSystem::stop(ObjectId target) {
 
 void TweenSystem::dropDead() {
   for (Tween& t : tweens_)
-    if (!world_.get(t.target)) t.dead = true;
-  tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.dead; }),
-                tweens_.end());
+    if (!t.dead && !world_.get(t.target)) {
+      t.dead = true;
+      ++deaths_;
+    }
+  compact();
 }
 
 std::size_t TweenSystem::count() const {

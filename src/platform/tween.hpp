@@ -42,7 +42,10 @@ class TweenSystem {
   void pause(ObjectId target);
   void resume(ObjectId target);
   void stop(ObjectId target);
-  void clear() { tweens_.clear(); }
+  void clear() {
+    tweens_.clear();
+    deaths_ = 0;
+  }
   // Drops tweens whose object is gone (after a scene load).
   void dropDead();
 
@@ -68,9 +71,11 @@ class TweenSystem {
     bool dead = false;
   };
   bool begin(std::size_t i);
-  void apply(Tween& t, float fraction);
+  void apply(Object* o, Tween& t, float fraction);
   Vec3 read(const Tween& t) const;
   void write(const Tween& t, Vec3 v);
+  void write(Object* o, const Tween& t, Vec3 v);
+  void compact();
   static bool identical(const Tween& a, const Tween& b);
   void kill(Tween& t);
 
@@ -78,6 +83,7 @@ class TweenSystem {
   StepRunner run_;
   void* ctx_;
   std::vector<Tween> tweens_;
+  std::size_t deaths_ = 0;  // dead entries waiting for compact()
 };
 
 }  // namespace bah
