@@ -388,6 +388,9 @@ void Engine::runStep(Component& c, std::string_view step) {
   const StepEntry* e = c.findStep(step);
   if (!e) return;
   if (trace_.enabled()) trace_.event("step", {{"script", c.typeName()}, {"step", step}});
+  ++stepsRun_;
+  lastStep_ = e->name;
+  lastScript_ = c.typeName();
   e->call(c);
 }
 

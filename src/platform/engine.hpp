@@ -88,6 +88,10 @@ class Engine {
   void runStep(ObjectId target, std::string_view step);
   void runStep(Component& script, std::string_view step);
   void after(Component& owner, float seconds, std::string_view step);  // game time
+  // How many steps have run by name, and the latest (for watchdogs and demos).
+  long stepsRun() const { return stepsRun_; }
+  std::string_view lastStep() const { return lastStep_; }
+  std::string_view lastScript() const { return lastScript_; }
 
   // --- routines, owned by a component and dropped with it
   enum class Wait { gameSeconds, realSeconds, endOfFrame };
@@ -216,6 +220,8 @@ class Engine {
   float dt_ = 0;
   double realTime_ = 0;
   int pendingLoad_ = -1;
+  long stepsRun_ = 0;
+  std::string_view lastStep_, lastScript_;
   bool failed_ = false;
   bool quit_ = false;
 };
