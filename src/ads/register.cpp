@@ -1,8 +1,12 @@
+#include "ads/mob_ads_network.hpp"
 #include "app/game_setup.hpp"
 #include "platform/registry.hpp"
 
 namespace bah {
 
-void registerAds(Registry& /*r*/) {}
+void registerAds(Registry& r) {
+  r.add<MobAdsNetwork>();
+  r.add<AdsCallingDemo>();
+}
 
 }  // namespace bah

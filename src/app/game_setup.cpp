@@ -1,8 +1,10 @@
 #include "app/game_setup.hpp"
 
+#include <charconv>
 #include <filesystem>
 
 #include "app/options.hpp"
+#include "platform/ads_sim.hpp"
 #include "platform/engine.hpp"
 
 #ifndef BAH_ASSETS_DIR
@@ -31,6 +33,38 @@ bool setupEngine(Engine& e, const Options& o, const std::string& defaultSettings
   e.settings().open(o.settings.empty() ? defaultSettingsPath : o.settings, &e.log());
   e.random().reseed(o.seed);
   e.tweens().shakeSeed = static_cast<std::uint32_t>(o.seed * 2654435761u + 1);
+
+  // The simulated ads SDK. Its own network decides whether anything loads;
+  // the Device's reachability (left as it is) decides whether the ads manager
+  // tries. Offline, the manager may ask, but initialisation never completes.
+  AdsSimSettings ads;
+  if (o.adsNetwork == "offline") {
+    ads.offlineUntil = AdsSimSettings::kForever;
+  } else if (o.adsNetwork == "flaky") {
+    ads.offlineUntil = 10;
+  } else if (o.adsNetwork != "online") {
+    e.log().error("--ads-network " + o.adsNetwork + ": expected online, offline or flaky");
+    return false;
+  }
+  if (o.adsFail == "always") {
+    ads.fail = AdsSimSettings::Fail::always;
+  } else if (o.adsFail != "never") {
+    int n = 0;
+    const char* end = o.adsFail.data() + o.adsFail.size();
+    const auto [at, ec] = std::from_chars(o.adsFail.data(), end, n);
+    if (ec != std::errc() || at != end || n < 1) {
+      e.log().error("--ads-fail " + o.adsFail + ": expected never, always or a whole number from 1");
+      return false;
+    }
+    ads.fail = AdsSimSettings::Fail::everyNth;
+    ads.failEvery = n;
+  }
+  if (!(o.adsLatency >= 0)) {
+    e.log().error("--ads-latency: expected seconds from 0");
+    return false;
+  }
+  ads.latency = o.adsLatency;
+  e.setAds(std::make_unique<AdsSim>(ads));
   return !e.failed();
 }
 

@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/autoplay.hpp"
 #include "app/game_setup.hpp"
+#include "app/monkey.hpp"
 #include "app/options.hpp"
 #include "app/windowed.hpp"
 #include "platform/engine.hpp"
@@ -13,8 +15,8 @@ namespace {
 using namespace bah;
 
 int runHeadless(const Options& o, const std::string& assets) {
-  if (!o.seconds) {
-    std::fprintf(stderr, "build-a-house: --headless needs --seconds S (how much game time to run)\n");
+  if (!o.seconds && !o.autoplay && !o.monkey) {
+    std::fprintf(stderr, "build-a-house: --headless needs --seconds S or --autoplay (or it would run for ever)\n");
     return 2;
   }
   HeadlessDevice device;
@@ -40,10 +42,34 @@ int runHeadless(const Options& o, const std::string& assets) {
   engine.setViewport({o.width, o.height});
   if (!engine.loadScene(o.scene)) return 1;
 
+  std::unique_ptr<Monkey> monkey;
+  if (o.monkey) monkey = std::make_unique<Monkey>(engine, *o.monkey, o.monkeyEvents);
+  std::unique_ptr<Autoplay> bot;
+  if (o.autoplay || o.monkey) {
+    Autoplay::Config cfg;
+    cfg.end = o.autoplayEnd == "replay" ? Autoplay::End::replay
+              : o.autoplayEnd == "stay" ? Autoplay::End::stay
+                                        : Autoplay::End::home;
+    cfg.sloppy = o.autoplaySloppy;
+    cfg.seed = o.seed;
+    bot = std::make_unique<Autoplay>(engine, cfg);
+    if (!o.monkey)
+      bot->onSceneLeft = [](int scene, double seconds) { std::printf("scene %2d: %6.1f s\n", scene, seconds); };
+  }
+
   const float dt = 1.0f / static_cast<float>(o.fps);
-  const long frames = static_cast<long>(std::ceil(*o.seconds * o.fps - 1e-9));
+  // Autoplay ends by itself; the cap only stops a run that never would.
+  const double limit = o.seconds ? *o.seconds : 4 * 3600.0;
+  const long frames = static_cast<long>(std::ceil(limit * o.fps - 1e-9));
   double nextShot = o.screenshotEvery;
   for (long i = 0; i < frames && !engine.quitRequested(); ++i) {
+    if (monkey && !monkey->finished()) monkey->beforeFrame();
+    else if (bot) bot->beforeFrame();
+    if (bot && !bot->stuck().empty()) {
+      std::fprintf(stderr, "%s\n", bot->stuck().c_str());
+      return 1;
+    }
+    if (bot && bot->done()) break;
     engine.frame(dt);
     if (engine.failed()) return 1;
     if (o.screenshotEvery > 0 && engine.gameTime() + 1e-9 >= nextShot) {
@@ -54,6 +80,15 @@ int runHeadless(const Options& o, const std::string& assets) {
     }
   }
   shoot("last");
+  if (bot && !bot->done() && !o.seconds) {
+    std::fprintf(stderr, "autoplay: did not reach its end\n");
+    return 1;
+  }
+  if (monkey && engine.log().errorCount() > 0) {
+    std::fprintf(stderr, "monkey: %ld error line(s) in the log\n", engine.log().errorCount());
+    return 1;
+  }
+  if (bot && !o.screenshots.empty()) std::printf("screenshots: %s\n", o.screenshots.c_str());
   return engine.failed() ? 1 : 0;
 }
 

@@ -35,6 +35,12 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
         return "expected never, always or a whole number from 1";
       });
   app.add_option("--ads-latency", o.adsLatency, "Seconds a simulated ad takes to load")->check(CLI::Range(0.0, 60.0));
+  app.add_flag("--autoplay", o.autoplay, "Play the game by itself, as a child would (a demo)");
+  app.add_option("--autoplay-end", o.autoplayEnd, "At the finale tap home, replay, or stay")
+      ->check(CLI::IsMember({"home", "replay", "stay"}));
+  app.add_flag("--autoplay-sloppy", o.autoplaySloppy, "Autoplay also misses, lets go early and taps too soon");
+  app.add_option("--monkey", o.monkey, "Random presses, drags and taps from this seed, then autoplay to the end");
+  app.add_option("--monkey-events", o.monkeyEvents, "How many random events (one a frame)")->check(CLI::Range(1L, 100000000L));
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -19,6 +19,11 @@ struct Options {
   std::string adsNetwork = "online";  // online | offline | flaky
   std::string adsFail = "never";      // never | always | N (every n-th load)
   double adsLatency = 0.5;
+  bool autoplay = false;
+  std::string autoplayEnd = "home";  // home | replay | stay
+  bool autoplaySloppy = false;
+  std::optional<std::uint64_t> monkey;  // seed of a random input stream, then autoplay
+  long monkeyEvents = 5000;
 };
 
 // Parses the command line. Returns the exit code to stop with (0 after

@@ -1,20 +1,246 @@
 #include "app/windowed.hpp"
 
-#include <cstdio>
+#include <SDL.h>
+#include <SDL_image.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/game_setup.hpp"
 #include "app/options.hpp"
 #include "platform/engine.hpp"
+#include "platform/sdl/audio.hpp"
+#include "platform/sdl/input.hpp"
+#include "platform/sdl/offscreen.hpp"
+#include "platform/sdl/renderer.hpp"
+#include "platform/sdl/sdl_device.hpp"
 
 namespace bah {
 
-int runWindowed(const Options&, const std::string&) {
-  std::fprintf(stderr, "build-a-house: this build has no window support; run with --headless\n");
-  return 1;
+namespace {
+
+class OffscreenWriter final : public ScreenshotWriter {
+ public:
+  OffscreenWriter(Engine& e, int w, int h) : canvas(e, w, h) {}
+  bool write(const std::string& path) override { return canvas.savePng(path); }
+  Offscreen canvas;
+};
+
+// Owns what SDL made for the window, in the order it must go.
+struct Window {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  ~Window() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+};
+
+// The game's own picture, rasterised square.
+void setIcon(SDL_Window* window, const SceneLoader& loader) {
+  constexpr int kSide = 64;
+  for (const char* name : {"sprites/house_finished.svg", "sprites/btn_next.svg", "sprites/truck.svg"}) {
+    std::string full;
+    if (!loader.resolve(name, full)) continue;
+    SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
+    if (!rw) continue;
+    SDL_Surface* pic = IMG_LoadSizedSVG_RW(rw, kSide, kSide);
+    SDL_RWclose(rw);
+    if (!pic) continue;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32);
+    if (icon) {
+      SDL_FillRect(icon, nullptr, 0);
+      SDL_SetSurfaceBlendMode(pic, SDL_BLENDMODE_NONE);
+      SDL_Rect at{(kSide - pic->w) / 2, (kSide - pic->h) / 2, pic->w, pic->h};
+      SDL_BlitSurface(pic, nullptr, icon, &at);
+      SDL_SetWindowIcon(window, icon);
+      SDL_FreeSurface(icon);
+    }
+    SDL_FreeSurface(pic);
+    return;
+  }
 }
 
-std::unique_ptr<ScreenshotWriter> makeScreenshotWriter(Engine& e, int, int) {
-  e.log().error("screenshots need the SDL back end, which this build lacks");
-  return nullptr;
+}  // namespace
+
+std::unique_ptr<ScreenshotWriter> makeScreenshotWriter(Engine& e, int width, int height) {
+  auto writer = std::make_unique<OffscreenWriter>(e, width, height);
+  if (!writer->canvas.ok()) return nullptr;
+  return writer;
+}
+
+int runWindowed(const Options& o, const std::string& assets) {
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");  // the back key reaches the game as SDLK_AC_BACK
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // a child's first tap plays, not just focuses
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "build-a-house: cannot open a window (%s); run with --headless\n", SDL_GetError());
+    return 1;
+  }
+  Window w;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  w.window = SDL_CreateWindow("Build a House", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  if (w.window) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (w.window && !w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!w.renderer) {
+    std::fprintf(stderr, "build-a-house: cannot open a window (%s); run with --headless\n", SDL_GetError());
+    return 1;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(w.renderer, &info);
+  // Without vsync the loop would spin: hold it near 120 frames a second.
+  const double minFrame = (info.flags & SDL_RENDERER_PRESENTVSYNC) ? 0.002 : 1.0 / 120;
+
+  std::string prefPath;
+  if (char* pref = SDL_GetPrefPath("BuildAHouse", "build-a-house")) {
+    prefPath = std::string(pref) + "settings.json";
+    SDL_free(pref);
+  }
+
+  // Declared before the engine: components still talk to them while it goes.
+  SdlDevice device(w.window, SdlDevice::networkFrom(o.adsNetwork));
+  SdlAudio audio(assets);
+  Engine engine(device, audio, assets);
+  device.setLog(&engine.log());
+  if (!setupEngine(engine, o, prefPath)) return 1;
+  audio.openDevice(engine.log());
+  {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(w.renderer, &ow, &oh);
+    char line[160];
+    std::snprintf(line, sizeof line, "window: %s renderer%s, %d x %d pixels", info.name,
+                  (info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : "", ow, oh);
+    engine.log().info(line);
+  }
+  setIcon(w.window, engine.loader());
+  WorldRenderer view(w.renderer, engine);
+  PointerInput input;
+  PointerSpace space;
+  auto resized = [&] {
+    space = PointerSpace::of(w.window, w.renderer);
+    engine.setViewport({space.outputW, space.outputH});
+  };
+  resized();
+
+  std::unique_ptr<ScreenshotWriter> shots;
+  int shotCount = 0;
+  auto shoot = [&](const char* what) {
+    if (!shots) return;
+    char name[64];
+    std::snprintf(name, sizeof name, "%03d-scene%02d-%s.png", shotCount++, engine.sceneIndex(), what);
+    shots->write((std::filesystem::path(o.screenshots) / name).string());
+  };
+  if (!o.screenshots.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.screenshots, ec);
+    shots = makeScreenshotWriter(engine, o.width, o.height);
+    if (!shots) return 1;
+    engine.beforeLoad = [&](int, int) { shoot("end"); };
+  }
+  if (!engine.loadScene(o.scene)) return 1;
+
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  double nextShot = o.screenshotEvery;
+  bool running = true, minimised = false, unfocused = false, background = false, paused = false;
+  int rc = 0;
+  while (running) {
+    SDL_Event ev;
+    // Paused, the loop sleeps in SDL until something happens.
+    bool have = paused ? SDL_WaitEventTimeout(&ev, 100) != 0 : SDL_PollEvent(&ev) != 0;
+    for (; have; have = SDL_PollEvent(&ev) != 0) {
+      if (input.handle(ev, engine, space)) continue;
+      switch (ev.type) {
+        case SDL_QUIT: running = false; break;
+        case SDL_APP_WILLENTERBACKGROUND: background = true; break;
+        case SDL_APP_DIDENTERFOREGROUND: background = false; break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: view.dropTextures(); break;
+        case SDL_WINDOWEVENT:
+          switch (ev.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+              resized();
+              view.dropTextures();
+              break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN: minimised = true; break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SHOWN: minimised = false; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: unfocused = true; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: unfocused = false; break;
+            case SDL_WINDOWEVENT_CLOSE: running = false; break;
+            default: break;
+          }
+          break;
+        case SDL_KEYDOWN: {
+          if (ev.key.repeat) break;
+          const SDL_Keycode k = ev.key.keysym.sym;
+          if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (ev.key.keysym.mod & KMOD_ALT)))
+            device.setFullscreen(!device.fullscreen());
+          else if (k == SDLK_m)
+            audio.setMuted(!audio.muted());
+          break;
+        }
+        case SDL_KEYUP:
+          if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) engine.backKey();
+          break;
+        default: break;
+      }
+    }
+    if (!running) break;
+
+    const bool pause = minimised || unfocused || background;
+    if (pause != paused) {
+      paused = pause;
+      if (paused) {
+        input.cancel(engine);  // its release would come to another window
+        audio.pause();
+      } else {
+        audio.resume();
+        last = SDL_GetPerformanceCounter();  // the time away is not game time
+      }
+    }
+    if (paused) {
+      if (!minimised && !background) {
+        view.draw(engine.viewport());
+        SDL_RenderPresent(w.renderer);
+      }
+      continue;
+    }
+
+    Uint64 now = SDL_GetPerformanceCounter();
+    double realDt = static_cast<double>(now - last) / freq;
+    if (realDt < minFrame) {
+      SDL_Delay(static_cast<Uint32>((minFrame - realDt) * 1000));
+      now = SDL_GetPerformanceCounter();
+      realDt = static_cast<double>(now - last) / freq;
+    }
+    last = now;
+    const float dt = static_cast<float>(std::min(realDt, 0.1));
+    engine.frame(dt, static_cast<float>(realDt));
+    if (engine.failed()) {
+      rc = 1;
+      break;
+    }
+    if (o.screenshotEvery > 0 && engine.gameTime() + 1e-9 >= nextShot) {
+      char tag[32];
+      std::snprintf(tag, sizeof tag, "t%05.1f", engine.gameTime());
+      shoot(tag);
+      nextShot += o.screenshotEvery;
+    }
+    view.draw(engine.viewport());
+    SDL_RenderPresent(w.renderer);
+    if (engine.quitRequested() || device.quitAsked()) break;
+    if (o.seconds && engine.gameTime() + 1e-9 >= *o.seconds) break;
+  }
+  shoot("last");
+  return engine.failed() ? 1 : rc;
 }
 
 }  // namespace bah

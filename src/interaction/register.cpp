@@ -1,8 +1,39 @@
 #include "app/game_setup.hpp"
+#include "interaction/arrows.hpp"
+#include "interaction/drag.hpp"
+#include "interaction/effects.hpp"
+#include "interaction/mix_ingredients.hpp"
 #include "platform/registry.hpp"
 
 namespace bah {
 
-void registerInteraction(Registry& /*r*/) {}
+void registerInteraction(Registry& r) {
+  r.add<s1_Drag1>();
+  r.add<s3_Drag1>();
+  r.add<s7_Drag1>();
+  r.add<s8_Drag1>();
+  r.add<s8_Drag2>();
+  r.add<s9_Drag1>();
+  r.add<s10_Drag1>();
+
+  r.add<DownArrowEffect>();
+  r.add<LeftArrowEffect>();
+  r.add<UpArrowEffect>();
+  r.add<RightArrowEffect>();
+
+  r.add<ReadyEffect>();
+  r.add<LoopRotate>();
+  r.add<Rotation>();
+  r.add<RotateAxix>();
+  r.add<ArrowEffect>();
+  r.add<ButtonEffect>();
+  r.add<ScaleBtnEffect>();
+  r.add<BlinkEffect>();
+  r.add<ScrollScript>();
+  r.add<bgScrollling>();
+  r.add<Drag>();
+  r.add<CollisionScript>();
+  r.add<DragMixIngredients>();
+}
 
 }  // namespace bah

@@ -215,23 +215,26 @@ void Engine::contacts() {
 }
 
 void Engine::runTimers() {
+  // Only what was waiting when the pass began: a wait of 0 started here runs next frame.
   const double now = clock_.t + kTimeEpsilon;
-  for (std::size_t i = 0; i < timers_.size();) {
+  for (std::size_t i = 0, n = timers_.size(); i < n && i < timers_.size();) {
     if (timers_[i].due <= now) {
       const Timer t = timers_[i];
       timers_.erase(timers_.begin() + static_cast<long>(i));
+      --n;
       runStep(*t.owner, t.step);
     } else {
       ++i;
     }
   }
   const double real = realTime_ + kTimeEpsilon;
-  for (std::size_t i = 0; i < routines_.size();) {
+  for (std::size_t i = 0, n = routines_.size(); i < n && i < routines_.size();) {
     Routine& r = routines_[i];
     const bool due = (r.wait == Wait::gameSeconds && r.due <= now) || (r.wait == Wait::realSeconds && r.due <= real);
     if (due) {
       auto then = std::move(r.then);
       routines_.erase(routines_.begin() + static_cast<long>(i));
+      --n;
       then();
     } else {
       ++i;
@@ -365,7 +368,8 @@ Component* Engine::attach(ObjectId id, std::unique_ptr<Component> c) {
   o->components.push_back(std::move(c));
   raw->awoken_ = true;
   raw->awake();
-  if (world_.get(id) && !raw->removed_) toStart_.push_back(raw);
+  if (!world_.get(id) || raw->removed_) return nullptr;  // it took itself (or its object) away
+  toStart_.push_back(raw);
   return raw;
 }
 

@@ -128,7 +128,11 @@ class Engine {
   void setFullscreen(bool on) { device_.setFullscreen(on); }
   void lockLandscapeLeft() { device_.lockLandscapeLeft(); }
   void setCursorVisible(bool v) { device_.setCursorVisible(v); }
-  Reachability reachability() { return device_.reachability(); }
+  Reachability reachability() {
+    if (ads_)
+      if (auto simulated = ads_->simulatedNetwork()) return *simulated;
+    return device_.reachability();
+  }
   Device& device() { return device_; }
 
   // --- run-wide parts

@@ -28,6 +28,7 @@ bool Log::openJson(const std::string& path) {
 }
 
 void Log::write(bool error, std::string_view text) {
+  errors_ += error;
   if (error && echoErrors) std::fprintf(stderr, "error: %.*s\n", static_cast<int>(text.size()), text.data());
   if (file_) {
     auto j = head(clock_);

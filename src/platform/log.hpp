@@ -35,9 +35,11 @@ class Log {
   const std::vector<LogLine>& lines() const { return lines_; }
   void clearLines() { lines_.clear(); }
   bool echoErrors = true;
+  long errorCount() const { return errors_; }
 
  private:
   void write(bool error, std::string_view text);
+  long errors_ = 0;
   const Clock& clock_;
   std::FILE* file_ = nullptr;
   bool keep_ = false;

@@ -138,7 +138,7 @@ void TweenSystem::advance(float dt) {
         continue;
       }
     }
-    float step = dt;
+    double step = dt;
     if (!tweens_[i].started || tweens_[i].delayLeft > 0) {
       Tween& t = tweens_[i];
       t.delayLeft -= step;
@@ -151,11 +151,11 @@ void TweenSystem::advance(float dt) {
     Tween& t = tweens_[i];
     t.elapsed += step;
     if (t.elapsed < t.duration) {
-      apply(o, t, t.elapsed / t.duration);
+      apply(o, t, static_cast<float>(t.elapsed / t.duration));
       continue;
     }
     // The end of a run, a cycle or a leg: exact end values, then the completion.
-    const float over = t.duration > 0 ? t.elapsed - t.duration : 0;
+    const double over = t.duration > 0 ? t.elapsed - t.duration : 0;
     const bool atStart = t.kind == TweenKind::shake || (t.args.loop == Loop::pingPong && t.back);
     if (atStart || t.args.ease != Ease::punch) write(o, t, atStart ? t.from : t.to);
     else write(o, t, t.from + (t.to - t.from) * easeFraction(Ease::punch, 1));  // punch settles where it began

@@ -60,9 +60,9 @@ class TweenSystem {
     ObjectId target;
     TweenKind kind;
     TweenArgs args;
-    float delayLeft = 0;
-    float elapsed = 0;
-    float duration = 0;
+    double delayLeft = 0;  // double: a twelve-minute spin must not drift
+    double elapsed = 0;
+    double duration = 0;
     Vec3 from, to;
     std::uint32_t rng = 0;
     bool started = false;

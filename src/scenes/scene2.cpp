@@ -1,8 +1,9 @@
 #include "platform/registry.hpp"
+#include "scenes/drive_scene.hpp"
 #include "scenes/scenes.hpp"
 
 namespace bah {
 
-void registerScene2(Registry& /*r*/) {}
+void registerScene2(Registry& r) { r.add<scene2>(); }
 
 }  // namespace bah

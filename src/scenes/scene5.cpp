@@ -1,8 +1,9 @@
 #include "platform/registry.hpp"
+#include "scenes/button_scene.hpp"
 #include "scenes/scenes.hpp"
 
 namespace bah {
 
-void registerScene5(Registry& /*r*/) {}
+void registerScene5(Registry& r) { r.add<scene5>(); }
 
 }  // namespace bah

@@ -1,8 +1,15 @@
+#include "ads/mob_ads_network.hpp"
 #include "platform/registry.hpp"
+#include "scenes/button_scene.hpp"
 #include "scenes/scenes.hpp"
 
 namespace bah {
 
-void registerScene6(Registry& /*r*/) {}
+// First thing at the start; the chain does not wait for the ad.
+void scene6::beforeChain() {
+  if (auto* ads = MobAdsNetwork::instance(engine())) ads->ShowInterstitial();
+}
+
+void registerScene6(Registry& r) { r.add<scene6>(); }
 
 }  // namespace bah

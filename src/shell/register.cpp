@@ -1,8 +1,17 @@
 #include "app/game_setup.hpp"
 #include "platform/registry.hpp"
+#include "shell/bg_sound_controller.hpp"
+#include "shell/mainmenu.hpp"
+#include "shell/placeholder_scene.hpp"
+#include "shell/scene11.hpp"
 
 namespace bah {
 
-void registerShell(Registry& /*r*/) {}
+void registerShell(Registry& r) {
+  r.add<mainmenu>();
+  r.add<scene11>();
+  r.add<BgSoundController>();
+  r.add<PlaceholderScene>();
+}
 
 }  // namespace bah

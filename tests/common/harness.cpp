@@ -99,6 +99,12 @@ void Finger::moveTo(Vec3 w, int frames) {
   }
 }
 
+void Finger::jumpTo(Vec3 w) {
+  at_ = w;
+  h_.engine().pointerMove(screen(at_));
+  h_.frames(1);
+}
+
 void Finger::hold(int frames) { h_.frames(frames); }
 
 void Finger::release() {

@@ -58,6 +58,8 @@ class Finger {
   void press(std::string_view object) { pressAt(h_.pos(object)); }
   // Moves in a straight line over `frames` frames, one step a frame.
   void moveTo(Vec3 world, int frames = 20);
+  // Moves to `world` in a single frame: a flick, or a point exactly on a bound.
+  void jumpTo(Vec3 world);
   void hold(int frames);
   void release();
   void tap(std::string_view object);

@@ -1,0 +1,229 @@
+#include "app/autoplay.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "interaction/drag.hpp"
+#include "shell/game_manager.hpp"
+
+namespace bah {
+
+namespace {
+// Buttons a child taps to move on; the store links, the privacy panel and the
+// exit dialog are left alone.
+constexpr const char* kColours[] = {"green", "blue", "red"};
+}  // namespace
+
+Autoplay::Autoplay(Engine& engine, Config config) : e_(engine), cfg_(config), rng_(config.seed * 7919 + 17) {
+  ops_.reserve(128);
+}
+
+int Autoplay::framesFor(double seconds) const {
+  const double dt = e_.dt() > 0 ? e_.dt() : 1.0 / 60;
+  return std::max(1, static_cast<int>(std::lround(seconds / dt)));
+}
+
+bool Autoplay::onScreen(ObjectId id) const {
+  const Vec2 s = e_.worldToScreen(e_.world().worldPosition(id));
+  const Viewport v = e_.viewport();
+  return s.x > 0 && s.y > 0 && s.x < static_cast<float>(v.width) && s.y < static_cast<float>(v.height);
+}
+
+bool Autoplay::enabledButton(const char* name) const {
+  const ObjectId id = e_.find(name);
+  const Object* o = e_.world().get(id);
+  return o && o->button && o->button->enabled && e_.world().activeInHierarchy(id) && onScreen(id);
+}
+
+// A point on the object that the pointer would reach first.
+bool Autoplay::pressPoint(ObjectId id, Vec3& out) const {
+  const Object* o = e_.world().get(id);
+  if (!o || !o->hitArea) return false;
+  const Vec3 at = e_.world().worldPosition(id);
+  if (e_.hitTest(at) == id) return out = at, true;
+  const Transform2D t = e_.world().worldTransform(id);
+  const HitArea& h = *o->hitArea;
+  for (float fy : {0.0f, -0.25f, 0.25f, -0.4f, 0.4f})
+    for (float fx : {0.0f, -0.25f, 0.25f, -0.4f, 0.4f}) {
+      const Vec3 p = t.apply({h.offset.x + fx * h.size.x, h.offset.y + fy * h.size.y, 0});
+      if (e_.hitTest(p) == id) return out = p, true;
+    }
+  return false;
+}
+
+void Autoplay::tapScreen(Vec2 s) {
+  ops_.push_back({Op::down, s});
+  ops_.push_back({Op::up, s});
+  ops_.push_back({Op::wait, s, framesFor(0.3)});
+}
+
+void Autoplay::tapAt(Vec3 w) { tapScreen(e_.worldToScreen(w)); }
+
+void Autoplay::beforeFrame() {
+  if (done_ || !stuck_.empty()) return;
+  watchProgress();
+  if (done_ || !stuck_.empty()) return;
+  if (e_.ads() && e_.ads()->blocksGame() && next_ >= ops_.size()) planCloseAd();
+  if (next_ >= ops_.size()) {
+    ops_.clear();
+    next_ = 0;
+    plan();
+    if (ops_.empty()) return;
+  }
+  Op& op = ops_[next_];
+  switch (op.kind) {
+    case Op::down: e_.pointerDown(op.screen); ++next_; break;
+    case Op::move: e_.pointerMove(op.screen); ++next_; break;
+    case Op::up: e_.pointerUp(op.screen); ++next_; break;
+    case Op::wait:
+      if (--op.frames <= 0) ++next_;
+      break;
+    case Op::holdWhileDragging: {
+      // Painting: keep the gun in the zone until the wall is done.
+      const bool painting = e_.pointerHeld() && e_.get<DragPiece>(op.piece);
+      if (!painting || --op.frames <= 0) ++next_;
+      break;
+    }
+  }
+}
+
+void Autoplay::watchProgress() {
+  const int scene = e_.sceneIndex();
+  if (scene != scene_) {
+    if (scene_ >= 0 && onSceneLeft) onSceneLeft(scene_, e_.gameTime() - sceneStart_);
+    if (scene_ == 11) sawFinale_ = true;
+    scene_ = scene;
+    sceneStart_ = e_.gameTime();
+    ops_.clear();
+    next_ = 0;
+    if (sawFinale_ && ((cfg_.end == End::home && scene == 0) || (cfg_.end == End::replay && scene == 1))) {
+      done_ = true;
+      return;
+    }
+  }
+  if (scene == 11 && cfg_.end == End::stay && enabledButton("home") && enabledButton("replay")) {
+    done_ = true;
+    return;
+  }
+  if (e_.stepsRun() != lastSteps_ || (e_.ads() && e_.ads()->blocksGame())) {
+    lastSteps_ = e_.stepsRun();
+    lastProgress_ = e_.gameTime();
+  } else if (e_.gameTime() - lastProgress_ > cfg_.patience) {
+    stuck_ = "autoplay: scene " + std::to_string(scene) + " made no progress for " +
+             std::to_string(static_cast<int>(cfg_.patience)) + " s; it waited after step " +
+             std::string(e_.lastScript()) + "." + std::string(e_.lastStep());
+  }
+}
+
+bool Autoplay::planCloseAd() {
+  const Viewport v = e_.viewport();
+  const AdsOnScreen shown = e_.ads()->onScreen(v.width, v.height);
+  if (shown.fullScreen == AdsOnScreen::FullScreen::none) return false;
+  const ScreenRect& r = shown.closeRect;
+  ops_.push_back({Op::wait, {}, framesFor(0.5)});  // a child looks first
+  tapScreen({r.x + r.w / 2, r.y + r.h / 2});
+  return true;
+}
+
+void Autoplay::plan() {
+  if (e_.ads() && e_.ads()->blocksGame()) {
+    planCloseAd();
+    return;
+  }
+  if (planDrag() || planButton()) return;
+  ops_.push_back({Op::wait, {}, framesFor(0.1)});
+}
+
+bool Autoplay::planDrag() {
+  GameManager& gm = GameManager::instance(e_);
+  ObjectId piece;
+  const DropRow* row = nullptr;
+  DragPiece* drag = nullptr;
+  e_.world().forEach([&](ObjectId id, Object& o) {
+    if (row) return;
+    for (auto& c : o.components) {
+      auto* d = dynamic_cast<DragPiece*>(c.get());
+      if (!d || d->removed() || !d->started()) continue;
+      for (const DropRow& r : d->rows())
+        if (r.piece == o.name && gm.flag(r.flag)) {
+          piece = id;
+          row = &r;
+          drag = d;
+          return;
+        }
+    }
+  });
+  if (!row) return false;
+  // Wait until the piece has come to rest where it can be picked up.
+  if (e_.tweens().anyRunningOn(piece, TweenKind::move) || !onScreen(piece)) return false;
+  Vec3 grab;
+  if (!pressPoint(piece, grab)) return false;
+  const Vec3 at = e_.world().worldPosition(piece);
+
+  Vec3 goal;
+  bool paint = false;
+  if (dynamic_cast<OutlineDrag*>(drag)) {
+    goal = e_.world().worldPosition(e_.find(std::string(row->piece) + "a"));
+  } else if (row->layers[0].empty()) {
+    goal = {(row->zone.x.lo + row->zone.x.hi) / 2, (row->zone.y.lo + row->zone.y.hi) / 2, 0};
+  } else {
+    // Paint where the zone and the clamp overlap.
+    const float x0 = std::max(row->zone.x.lo, row->bounds.x.lo), x1 = std::min(row->zone.x.hi, row->bounds.x.hi);
+    const float y0 = std::max(row->zone.y.lo, row->bounds.y.lo), y1 = std::min(row->zone.y.hi, row->bounds.y.hi);
+    goal = {(x0 + x1) / 2, (y0 + y1) / 2, 0};
+    paint = true;
+  }
+  if (cfg_.sloppy && rng_.range(0, 1) < 0.25f) goal = goal + Vec3{rng_.range(-2.5f, 2.5f), rng_.range(-1.5f, 1.5f), 0};
+  // The piece follows the finger at the offset of the grab.
+  const Vec3 to = goal - at + grab;
+  const int frames = framesFor(cfg_.sloppy ? rng_.range(0.3f, 0.9f) : 0.6f);
+  const bool early = cfg_.sloppy && rng_.range(0, 1) < 0.2f;
+  const int last = early ? std::max(1, frames / 2) : frames;
+  const Vec3 d = to - grab;
+  const Vec3 side{-d.y, d.x, 0};
+  ops_.push_back({Op::down, e_.worldToScreen(grab)});
+  for (int i = 1; i <= last; ++i) {
+    const float f = static_cast<float>(i) / static_cast<float>(frames);
+    const float eased = f * f * (3 - 2 * f);
+    const Vec3 p = grab + d * eased + side * (0.12f * std::sin(3.14159f * f));
+    ops_.push_back({Op::move, e_.worldToScreen(p)});
+  }
+  if (paint) ops_.push_back({Op::holdWhileDragging, e_.worldToScreen(to), framesFor(8), piece});
+  ops_.push_back({Op::wait, {}, 2});
+  ops_.push_back({Op::up, e_.worldToScreen(early ? grab + d * 0.5f : to)});
+  ops_.push_back({Op::wait, {}, framesFor(0.2)});
+  return true;
+}
+
+bool Autoplay::planButton() {
+  const int scene = e_.sceneIndex();
+  auto tap = [&](const char* name) {
+    Vec3 p;
+    if (!pressPoint(e_.find(name), p)) return false;
+    tapAt(p);
+    return true;
+  };
+  if (cfg_.sloppy && rng_.range(0, 1) < 0.05f) {
+    // Too soon: a tap on a button that may not work yet.
+    for (const char* name : {"btn1", "next", "green", "home"})
+      if (e_.find(name).valid() && onScreen(e_.find(name)) && tap(name)) return true;
+  }
+  if (scene == 11) {
+    if (cfg_.end == End::stay) return false;
+    const char* name = cfg_.end == End::home ? "home" : "replay";
+    return enabledButton(name) && tap(name);
+  }
+  if (scene == 0) return enabledButton("play") && tap("play");
+  if (scene == 10) {
+    GameManager& gm = GameManager::instance(e_);
+    if (gm.bb + gm.gg + gm.rr == 0) {
+      const char* colour = kColours[cfg_.seed % 3];
+      if (enabledButton(colour)) return tap(colour);
+    }
+  }
+  if (enabledButton("btn1")) return tap("btn1");
+  if (enabledButton("next") && !e_.tweens().anyRunningOn(e_.find("next"), TweenKind::move)) return tap("next");
+  return false;
+}
+
+}  // namespace bah

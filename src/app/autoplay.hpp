@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine.hpp"
+#include "platform/random.hpp"
+
+namespace bah {
+
+// Plays the game through the same pointer path a child uses: it looks at
+// what may be done now (a piece whose gate flag is set, an enabled button,
+// a full-screen ad's close button) and does it with a finger-like gesture.
+class Autoplay {
+ public:
+  enum class End { home, replay, stay };
+  struct Config {
+    End end = End::home;
+    bool sloppy = false;      // misses, early releases, taps too soon
+    std::uint64_t seed = 1;
+    double patience = 60;     // game seconds without progress before giving up
+  };
+  Autoplay(Engine& engine, Config config);
+
+  // Feeds the pointer for the coming frame; call before each engine frame.
+  void beforeFrame();
+  bool done() const { return done_; }
+  // One line naming the scene and the step it waited on; empty while fine.
+  const std::string& stuck() const { return stuck_; }
+  // Told when a scene is left: its index and the game time spent in it.
+  std::function<void(int scene, double seconds)> onSceneLeft;
+
+ private:
+  struct Op {
+    enum Kind { down, move, up, wait, holdWhileDragging } kind;
+    Vec2 screen{};
+    int frames = 1;
+    ObjectId piece{};  // holdWhileDragging: until its drag component is gone
+  };
+  void plan();
+  bool planDrag();
+  bool planButton();
+  bool planCloseAd();
+  void tapAt(Vec3 world);
+  void tapScreen(Vec2 s);
+  bool pressPoint(ObjectId id, Vec3& out) const;
+  bool onScreen(ObjectId id) const;
+  bool enabledButton(const char* name) const;
+  void watchProgress();
+  int framesFor(double seconds) const;
+
+  Engine& e_;
+  Config cfg_;
+  Random rng_;
+  std::vector<Op> ops_;
+  std::size_t next_ = 0;
+  bool done_ = false;
+  std::string stuck_;
+  bool sawFinale_ = false;
+  int scene_ = -1;
+  double sceneStart_ = 0;
+  long lastSteps_ = -1;
+  double lastProgress_ = 0;
+  int idleFrames_ = 0;
+};
+
+}  // namespace bah

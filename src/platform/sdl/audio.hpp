@@ -1,0 +1,56 @@
+#pragma once
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene_loader.hpp"
+#include "platform/services.hpp"
+
+namespace bah {
+
+class Log;
+
+// Sound through SDL2_mixer: each object's sound source gets a channel of its
+// own, so one object's sound restarting never cuts another's. Clips are read
+// once per file. Without an audio device the game runs silent.
+class SdlAudio final : public AudioOut {
+ public:
+  static constexpr int kChannels = 32;
+
+  explicit SdlAudio(const std::string& assets) : paths_(assets) {}
+  // Opens the device (until then, and without one, nothing sounds); the log
+  // gets one line if there is none.
+  bool openDevice(Log& log);
+  ~SdlAudio() override;
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  void play(ObjectId source, const SoundSource& sound) override;
+  void stop(ObjectId source) override;
+
+  bool open() const { return open_; }
+  void setMuted(bool muted);
+  bool muted() const { return muted_; }
+  void pause();   // the window went away: everything holds
+  void resume();
+  // The channel that plays `source`'s sound, or -1.
+  int channelOf(ObjectId source) const;
+
+ private:
+  Mix_Chunk* clip(const std::string& name);
+  int claim(ObjectId source);
+
+  SceneLoader paths_;
+  Log* log_ = nullptr;
+  bool open_ = false;
+  bool muted_ = false;
+  std::unordered_map<std::string, Mix_Chunk*> clips_;  // null: could not be read, reported once
+  std::vector<ObjectId> owners_;    // per channel
+  std::vector<Uint64> started_;     // per channel, for taking the oldest when all are busy
+  Uint64 plays_ = 0;
+};
+
+}  // namespace bah

@@ -1,0 +1,39 @@
+#include "platform/sdl/offscreen.hpp"
+
+#include <SDL_image.h>
+
+namespace bah {
+
+Offscreen::Offscreen(Engine& engine, int width, int height) : engine_(engine) {
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!renderer_) {
+    engine.log().error(std::string("screenshots: no software renderer (") + SDL_GetError() + ")");
+    return;
+  }
+  world_ = std::make_unique<WorldRenderer>(renderer_, engine);
+}
+
+Offscreen::~Offscreen() {
+  world_.reset();  // its textures belong to the renderer
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+void Offscreen::draw() {
+  if (!renderer_) return;
+  world_->draw({surface_->w, surface_->h});
+  SDL_RenderFlush(renderer_);
+}
+
+bool Offscreen::savePng(const std::string& path) {
+  if (!renderer_) return false;
+  draw();
+  if (IMG_SavePNG(surface_, path.c_str()) != 0) {
+    engine_.log().error("screenshots: " + path + ": cannot write (" + IMG_GetError() + ")");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace bah

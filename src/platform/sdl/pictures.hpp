@@ -1,0 +1,74 @@
+#pragma once
+#include <SDL.h>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace bah {
+
+class Log;
+class SceneLoader;
+
+// Rounds a pixel size up to a step with three significant bits (8, 9, … 15,
+// 16, 18, … 2048): at most 12.5 % more pixels than shown, and a sprite whose
+// size pulses or tweens finds an already rasterised texture most frames.
+int pictureBucket(float px, int cap = 2048);
+
+// The width and height an SVG file asks for ("width"/"height" on <svg>, else
+// its viewBox); false when they are not plain numbers.
+bool svgNaturalSize(std::string_view svg, float& w, float& h);
+
+// Pictures under assets/sprites, rasterised at the size they are shown and
+// cached by (file, pixel bucket). A missing or broken file gives one error
+// line and then draws nothing.
+class PictureCache {
+ public:
+  struct File {
+    std::string name;         // as the scene gives it, for the error line
+    std::string bytes;        // the file, kept to rasterise other sizes
+    float width = 0, height = 0;  // natural size in picture pixels
+    bool svg = true;
+    bool broken = false;
+    struct Sized {
+      int bucket;
+      SDL_Texture* texture;
+      long lastUsed;
+    };
+    std::vector<Sized> sizes;
+  };
+
+  PictureCache(SDL_Renderer* renderer, const SceneLoader& loader, Log& log);
+  ~PictureCache();
+  PictureCache(const PictureCache&) = delete;
+  PictureCache& operator=(const PictureCache&) = delete;
+
+  // The file under sprites/, read on first use; null when it cannot be drawn.
+  File* file(std::string_view picture);
+  // A texture at least `largestSide` pixels on the picture's longer side.
+  SDL_Texture* texture(File& f, float largestSide);
+
+  void beginFrame() { ++frame_; }
+  // Frees textures not drawn for a while (a scene that is gone, old sizes).
+  void sweep(long unusedFrames);
+  // Frees every texture; files stay known (the window changed size).
+  void clearTextures();
+  std::size_t textureCount() const;
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  SDL_Texture* rasterise(File& f, int bucket);
+  void fail(File& f, const std::string& why);
+
+  SDL_Renderer* renderer_;
+  const SceneLoader& loader_;
+  Log& log_;
+  std::unordered_map<std::string, File, Hash, std::equal_to<>> files_;
+  long frame_ = 0;
+};
+
+}  // namespace bah

@@ -1,0 +1,305 @@
+#include "platform/sdl/renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace bah {
+
+namespace {
+
+constexpr float kPicturePxPerUnit = 100;  // a picture's natural size: its pixels / 100 world units
+constexpr int kMaxTilesPerSprite = 4096;
+constexpr std::size_t kMaxBatchVertices = 40000;
+constexpr long kSweepEvery = 120;   // frames
+constexpr long kUnusedFrames = 600;  // a texture not drawn for 10 s is freed
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+
+}  // namespace
+
+WorldRenderer::WorldRenderer(SDL_Renderer* renderer, Engine& engine)
+    : renderer_(renderer),
+      engine_(engine),
+      pictures_(renderer, engine.loader(), engine.log()),
+      texts_(renderer, engine.loader(), engine.log()) {
+  items_.reserve(512);
+  vertices_.reserve(4096);
+  indices_.reserve(6144);
+}
+
+void WorldRenderer::dropTextures() {
+  pictures_.clearTextures();
+  texts_.clear();
+}
+
+WorldRenderer::Affine WorldRenderer::affineOf(ObjectId id) const {
+  const Transform2D t = engine_.world().worldTransform(id);
+  const float r = t.rotationZ / kDegPerRad;
+  float c = std::cos(r), s = std::sin(r);
+  // Quarter turns exactly: an axis-aligned quad is drawn as a rectangle,
+  // where rounding noise would split it into two triangles a pixel apart.
+  if (std::abs(s) < 1e-6f) s = 0, c = c < 0 ? -1.0f : 1.0f;
+  if (std::abs(c) < 1e-6f) c = 0, s = s < 0 ? -1.0f : 1.0f;
+  const float p = ppu_;
+  // world = position + R * (scale * local); screen y grows downwards.
+  return {p * c * t.scale.x,
+          -p * s * t.scale.y,
+          -p * s * t.scale.x,
+          -p * c * t.scale.y,
+          (t.position.x - camera_.x) * p + target_.width * 0.5f,
+          target_.height * 0.5f - (t.position.y - camera_.y) * p};
+}
+
+void WorldRenderer::draw(Viewport target) {
+  target_ = target;
+  ppu_ = static_cast<float>(target.height) / (2 * Engine::kHalfHeight);
+  World& world = engine_.world();
+  camera_ = world.worldPosition(engine_.camera());
+  stats_ = {};
+  pictures_.beginFrame();
+  texts_.beginFrame();
+
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
+  SDL_RenderClear(renderer_);
+
+  items_.clear();
+  world.forEach([&](ObjectId id, Object& o) {
+    const bool sprite = o.sprite && !o.sprite->picture.empty() && o.sprite->color.a > 0;
+    const bool text = o.text && !o.text->text.empty() && o.text->color.a > 0 && o.text->height > 0;
+    if ((!sprite && !text) || !world.activeInHierarchy(id)) return;
+    if (sprite) items_.push_back({o.sprite->order, o.sceneOrder, spriteKind, id.index, id.gen});
+    if (text) items_.push_back({o.text->order, o.sceneOrder, textKind, id.index, id.gen});
+  });
+  const auto& emitters = engine_.particles().emitters();
+  for (std::size_t i = 0; i < emitters.size(); ++i) {
+    const auto& e = emitters[i];
+    const Object* o = world.get(e.object);
+    if (!o || !o->particles || !e.preset || e.particles.empty() || !world.activeInHierarchy(e.object)) continue;
+    items_.push_back({o->particles->order, o->sceneOrder, particleKind, static_cast<std::uint32_t>(i), 0});
+  }
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    if (a.order != b.order) return a.order < b.order;
+    if (a.sceneOrder != b.sceneOrder) return a.sceneOrder < b.sceneOrder;
+    return a.kind < b.kind;
+  });
+
+  for (const Item& it : items_) {
+    if (it.kind == particleKind) {
+      drawParticles(emitters[it.index]);
+      continue;
+    }
+    const ObjectId id{it.index, it.gen};
+    const Object* o = world.get(id);
+    if (it.kind == spriteKind)
+      drawSprite(id, *o->sprite);
+    else
+      drawText(id, *o->text);
+  }
+  flush();
+  drawAds();
+  flush();
+  stats_.items = static_cast<int>(items_.size());
+
+  if (++frames_ % kSweepEvery == 0) {
+    pictures_.sweep(kUnusedFrames);
+    texts_.sweep(kUnusedFrames);
+  }
+}
+
+void WorldRenderer::drawSprite(ObjectId id, const Sprite& s) {
+  const Affine a = affineOf(id);
+  const float w = s.size.x, h = s.size.y;
+  if (!(std::abs(w) > 0) || !(std::abs(h) > 0)) return;
+  const float x0 = -s.pivot.x * w, x1 = x0 + w;
+  const float y1 = s.pivot.y * h, y0 = y1 - h;
+  {
+    // Off the target: not even rasterised.
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (int i = 0; i < 4; ++i) {
+      float X, Y;
+      a.apply((i & 1) ? x1 : x0, (i & 2) ? y1 : y0, X, Y);
+      minX = std::min(minX, X), maxX = std::max(maxX, X), minY = std::min(minY, Y), maxY = std::max(maxY, Y);
+    }
+    if (maxX < 0 || maxY < 0 || minX > static_cast<float>(target_.width) || minY > static_cast<float>(target_.height))
+      return;
+  }
+  PictureCache::File* f = pictures_.file(s.picture);
+  if (!f) return;
+  const float pw = f->width, ph = f->height;
+  // Target pixels along each axis of local space.
+  const float kx = std::hypot(a.m00, a.m10), ky = std::hypot(a.m01, a.m11);
+  const float longest = std::max(pw, ph);
+  const SDL_Color c = toSdl(s.color);
+
+  if (s.sliceBorder > 0) {
+    // Ends keep their shape at the drawn height; the middle takes the rest.
+    SDL_Texture* tex = pictures_.texture(*f, longest * std::abs(h) * ky / ph);
+    if (!tex) return;
+    const float aw = std::abs(w);
+    const float end = std::min(s.sliceBorder, aw * 0.5f) * (w < 0 ? -1.0f : 1.0f);
+    const float uEnd = std::clamp(s.sliceBorder / std::abs(h) * ph / pw, 0.0f, 0.5f);
+    quad(tex, a, x0, y0, x0 + end, y1, 0, 0, uEnd, 1, c);
+    if (std::abs(w) > 2 * std::abs(end)) quad(tex, a, x0 + end, y0, x1 - end, y1, uEnd, 0, 1 - uEnd, 1, c);
+    quad(tex, a, x1 - end, y0, x1, y1, 1 - uEnd, 0, 1, 1, c);
+    return;
+  }
+
+  if (s.tiled || s.textureOffset.x != 0 || s.textureOffset.y != 0) {
+    // Texture coordinates run from the offset over `nx` × `ny` picture
+    // repeats (one when stretched), wrapping at each whole picture; v is
+    // counted upwards here as in the scene files.
+    const float tileW = s.tiled ? pw / kPicturePxPerUnit : std::abs(w);
+    const float tileH = s.tiled ? ph / kPicturePxPerUnit : std::abs(h);
+    const float nx = std::abs(w) / tileW, ny = std::abs(h) / tileH;
+    if (!(nx > 0) || !(ny > 0) || (nx + 1) * (ny + 1) > kMaxTilesPerSprite) return;
+    SDL_Texture* tex = pictures_.texture(*f, std::max(tileW * kx / pw, tileH * ky / ph) * longest);
+    if (!tex) return;
+    const float u0 = s.textureOffset.x, v0 = s.textureOffset.y;
+    for (float vs = v0; vs < v0 + ny - 1e-5f;) {
+      const float cellV = std::floor(vs + 1e-5f);
+      const float ve = std::min(v0 + ny, cellV + 1);
+      const float yb = y0 + (vs - v0) / ny * h, yt = y0 + (ve - v0) / ny * h;
+      for (float us = u0; us < u0 + nx - 1e-5f;) {
+        const float cellU = std::floor(us + 1e-5f);
+        const float ue = std::min(u0 + nx, cellU + 1);
+        const float xl = x0 + (us - u0) / nx * w, xr = x0 + (ue - u0) / nx * w;
+        quad(tex, a, xl, yb, xr, yt, std::max(0.0f, us - cellU), 1 - (ve - cellV), ue - cellU,
+             std::min(1.0f, 1 - (vs - cellV)), c);
+        us = ue;
+      }
+      vs = ve;
+    }
+    return;
+  }
+
+  SDL_Texture* tex = pictures_.texture(*f, std::max(std::abs(w) * kx / pw, std::abs(h) * ky / ph) * longest);
+  if (tex) quad(tex, a, x0, y0, x1, y1, 0, 0, 1, 1, c);
+}
+
+void WorldRenderer::drawText(ObjectId id, const Text& t) {
+  const Affine a = affineOf(id);
+  const float k = std::max(std::hypot(a.m00, a.m10), std::hypot(a.m01, a.m11));  // pixels per local unit
+  const int px = pictureBucket(t.height * k, 512);
+  const int wrap = t.wrapWidth > 0 ? static_cast<int>(std::lround(t.wrapWidth * static_cast<float>(px) / t.height)) : 0;
+  const TextCache::Line line = texts_.get(t.text, px, wrap);
+  if (!line.texture) return;
+  const float unit = t.height / static_cast<float>(px);  // local units per texture pixel
+  const float hw = static_cast<float>(line.w) * unit * 0.5f, hh = static_cast<float>(line.h) * unit * 0.5f;
+  quad(line.texture, a, -hw, -hh, hw, hh, 0, 0, 1, 1, toSdl(t.color));
+}
+
+void WorldRenderer::drawParticles(const ParticleSystem::Emitter& e) {
+  const ParticlePreset& p = *e.preset;
+  PictureCache::File* f = pictures_.file(p.picture);
+  if (!f) return;
+  const float aspect = f->height / f->width;
+  // Born up to 1.3 × the preset size: one texture serves the whole effect.
+  const float biggest = std::max(p.size * 1.3f, p.sizeEnd) * ppu_ * std::max(1.0f, aspect);
+  SDL_Texture* tex = pictures_.texture(*f, biggest);
+  if (!tex) return;
+  const double now = engine_.gameTime();
+  for (const Particle& q : e.particles) {
+    Vec3 pos;
+    float size;
+    Color col;
+    if (!ParticleSystem::sample(p, q, now, pos, size, col) || !(size > 0) || !(col.a > 0)) continue;
+    const Affine a{ppu_, 0, 0, -ppu_, (pos.x - camera_.x) * ppu_ + target_.width * 0.5f,
+                   target_.height * 0.5f - (pos.y - camera_.y) * ppu_};
+    const float hw = size * 0.5f, hh = size * aspect * 0.5f;
+    quad(tex, a, -hw, -hh, hw, hh, 0, 0, 1, 1, toSdl(col));
+  }
+}
+
+void WorldRenderer::drawAds() {
+  AdsSdk* ads = engine_.ads();
+  if (!ads) return;
+  const AdsOnScreen s = ads->onScreen(target_.width, target_.height);
+  const Affine screen{1, 0, 0, -1, 0, 0};  // local = target pixels, y flipped back
+  auto box = [&](const ScreenRect& r, SDL_Color c) { quad(nullptr, screen, r.x, -r.y - r.h, r.x + r.w, -r.y, 0, 0, 1, 1, c); };
+  auto label = [&](const char* text, float cx, float cy, float px, SDL_Color c) {
+    const TextCache::Line line = texts_.get(text, pictureBucket(px, 512), 0);
+    if (!line.texture) return;
+    const float k = px / static_cast<float>(pictureBucket(px, 512));
+    const float hw = static_cast<float>(line.w) * k * 0.5f, hh = static_cast<float>(line.h) * k * 0.5f;
+    quad(line.texture, screen, cx - hw, -cy - hh, cx + hw, -cy + hh, 0, 0, 1, 1, c);
+  };
+  const float unit = static_cast<float>(target_.height) / 720.0f;
+  if (s.banner && s.bannerRect.w > 0) {
+    box(s.bannerRect, {255, 255, 255, 255});
+    const ScreenRect edge{s.bannerRect.x, s.bannerRect.y + s.bannerRect.h - 3 * unit, s.bannerRect.w, 3 * unit};
+    box(edge, {90, 90, 90, 255});
+    label("Test ad", s.bannerRect.x + s.bannerRect.w * 0.5f, s.bannerRect.y + s.bannerRect.h * 0.5f,
+          std::max(12.0f, s.bannerRect.h * 0.5f), {60, 60, 60, 255});
+  }
+  if (s.fullScreen == AdsOnScreen::FullScreen::none) return;
+  const float W = static_cast<float>(target_.width), H = static_cast<float>(target_.height);
+  box({0, 0, W, H}, {38, 44, 64, 255});
+  const bool rewarded = s.fullScreen == AdsOnScreen::FullScreen::rewarded;
+  label(rewarded ? "Test ad: rewarded" : "Test ad", W * 0.5f, H * 0.42f, 64 * unit, {255, 255, 255, 255});
+  if (rewarded) {
+    char line[48];
+    if (s.rewardGranted || s.rewardCountdown <= 0)
+      std::snprintf(line, sizeof line, "Reward granted");
+    else
+      std::snprintf(line, sizeof line, "Reward in %d s", static_cast<int>(std::ceil(s.rewardCountdown)));
+    label(line, W * 0.5f, H * 0.58f, 40 * unit, {255, 230, 120, 255});
+  }
+  const ScreenRect& r = s.closeRect;
+  if (r.w > 0 && r.h > 0) {
+    box(r, {232, 65, 60, 255});
+    // A white X of two bars across the button.
+    const float half = std::min(r.w, r.h) * 0.3f, thick = std::min(r.w, r.h) * 0.07f;
+    for (float turn : {45.0f, -45.0f}) {
+      const float rad = turn / kDegPerRad, c = std::cos(rad), sn = std::sin(rad);
+      const Affine bar{c, -sn, sn, c, r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+      quad(nullptr, bar, -half, -thick, half, thick, 0, 0, 1, 1, {255, 255, 255, 255});
+    }
+  }
+}
+
+void WorldRenderer::quad(SDL_Texture* tex, const Affine& a, float x0, float y0, float x1, float y1, float u0,
+                         float v0, float u1, float v1, SDL_Color c) {
+  SDL_Vertex q[4];
+  a.apply(x0, y1, q[0].position.x, q[0].position.y);
+  a.apply(x1, y1, q[1].position.x, q[1].position.y);
+  a.apply(x1, y0, q[2].position.x, q[2].position.y);
+  a.apply(x0, y0, q[3].position.x, q[3].position.y);
+  float minX = q[0].position.x, maxX = minX, minY = q[0].position.y, maxY = minY;
+  for (int i = 1; i < 4; ++i) {
+    minX = std::min(minX, q[i].position.x), maxX = std::max(maxX, q[i].position.x);
+    minY = std::min(minY, q[i].position.y), maxY = std::max(maxY, q[i].position.y);
+  }
+  if (maxX < 0 || maxY < 0 || minX > static_cast<float>(target_.width) || minY > static_cast<float>(target_.height))
+    return;
+  q[0].tex_coord = {u0, v0};
+  q[1].tex_coord = {u1, v0};
+  q[2].tex_coord = {u1, v1};
+  q[3].tex_coord = {u0, v1};
+  for (auto& v : q) v.color = c;
+  if (tex != batchTexture_ || vertices_.size() >= kMaxBatchVertices) {
+    flush();
+    batchTexture_ = tex;
+  }
+  const int base = static_cast<int>(vertices_.size());
+  vertices_.insert(vertices_.end(), q, q + 4);
+  for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+  ++stats_.quads;
+}
+
+void WorldRenderer::flush() {
+  if (vertices_.empty()) return;
+  if (SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                         indices_.data(), static_cast<int>(indices_.size())) != 0 &&
+      !geometryFailed_) {
+    geometryFailed_ = true;
+    engine_.log().error(std::string("drawing: SDL_RenderGeometry failed (") + SDL_GetError() + ")");
+  }
+  ++stats_.batches;
+  vertices_.clear();
+  indices_.clear();
+}
+
+}  // namespace bah

@@ -1,0 +1,80 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine.hpp"
+#include "platform/sdl/pictures.hpp"
+#include "platform/sdl/text.hpp"
+
+namespace bah {
+
+// Draws the engine's world into an SDL_Renderer: sprites (stretched, 3-slice
+// or tiled), text and particles, by sorting order then scene order. The
+// window and the screenshots use this same code.
+class WorldRenderer {
+ public:
+  WorldRenderer(SDL_Renderer* renderer, Engine& engine);
+
+  // Clears the target and draws one frame for a target of this many pixels.
+  void draw(Viewport target);
+  // The output size changed: every picture is rasterised again at its new size.
+  void dropTextures();
+
+  struct Stats {
+    int items = 0;     // sprites, texts and emitters drawn
+    int quads = 0;
+    int batches = 0;   // SDL_RenderGeometry calls
+  };
+  const Stats& stats() const { return stats_; }
+  const PictureCache& pictures() const { return pictures_; }
+
+  static constexpr SDL_Color kBackground{150, 214, 255, 255};  // sky, where no picture covers
+
+ private:
+  // Local object space → target pixels.
+  struct Affine {
+    float m00, m01, m10, m11, tx, ty;
+    void apply(float x, float y, float& ox, float& oy) const {
+      ox = m00 * x + m01 * y + tx;
+      oy = m10 * x + m11 * y + ty;
+    }
+  };
+  struct Item {
+    int order;
+    std::uint64_t sceneOrder;
+    std::uint32_t kind;   // sprite, text, particles: drawn in that order on one object
+    std::uint32_t index;  // object slot, or emitter index
+    std::uint32_t gen;
+  };
+  enum Kind : std::uint32_t { spriteKind = 0, textKind = 1, particleKind = 2 };
+
+  Affine affineOf(ObjectId id) const;
+  void drawSprite(ObjectId id, const Sprite& s);
+  void drawText(ObjectId id, const Text& t);
+  void drawParticles(const ParticleSystem::Emitter& e);
+  void drawAds();
+  // A rectangle [x0,x1]×[y0,y1] of local space (y up) showing texture
+  // coordinates [u0,u1]×[v0,v1] (v down).
+  void quad(SDL_Texture* tex, const Affine& a, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+            float v1, SDL_Color c);
+  void flush();
+
+  SDL_Renderer* renderer_;
+  Engine& engine_;
+  PictureCache pictures_;
+  TextCache texts_;
+  Viewport target_;
+  float ppu_ = 100;  // target pixels per world unit
+  Vec3 camera_;
+  std::vector<Item> items_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  SDL_Texture* batchTexture_ = nullptr;
+  long frames_ = 0;
+  bool geometryFailed_ = false;
+  Stats stats_;
+};
+
+}  // namespace bah

@@ -1,0 +1,50 @@
+#pragma once
+#include <span>
+
+#include "shell/scene_script.hpp"
+
+namespace bah {
+
+// Scenes 5 and 6, the button scenes: "btn1" slides in, the child taps it, the
+// truck drives off and the camera follows 3 s after the tap. The twins differ
+// in four points: scene 6 offers an interstitial first (`beforeChain`), it
+// spins four wheels instead of two, and its praise sound and next build index
+// come from its row of the scene table.
+class ButtonScene : public SceneScript {
+ public:
+  void start() override;
+  std::span<const StepEntry> steps() const override;
+
+  void step123();
+  void btn1();
+  void step2();
+  void btnmove();
+
+ protected:
+  explicit ButtonScene(int wheels) : wheels_(wheels) {}
+  virtual void beforeChain() {}
+
+ private:
+  const int wheels_;  // "t1" … "tN" spun by the tap
+};
+
+class scene5 final : public ButtonScene {
+  BAH_COMPONENT(scene5)
+ public:
+  scene5() : ButtonScene(2) {}
+
+ protected:
+  int sceneNumber() const override { return 5; }
+};
+
+class scene6 final : public ButtonScene {
+  BAH_COMPONENT(scene6)
+ public:
+  scene6() : ButtonScene(4) {}
+
+ protected:
+  int sceneNumber() const override { return 6; }
+  void beforeChain() override;  // the interstitial offer, in scene6.cpp
+};
+
+}  // namespace bah

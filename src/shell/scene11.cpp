@@ -1,0 +1,68 @@
+#include "shell/scene11.hpp"
+
+#include "ads/mob_ads_network.hpp"
+#include "shell/store.hpp"
+
+namespace bah {
+
+std::span<const StepEntry> scene11::steps() const {
+  static constexpr std::array kSteps{
+      BAH_STEP(scene11, step1),  BAH_STEP(scene11, step2),  BAH_STEP(scene11, step3),     BAH_STEP(scene11, home),
+      BAH_STEP(scene11, replay), BAH_STEP(scene11, rateUs), BAH_STEP(scene11, particles),
+  };
+  return kSteps;
+}
+
+void scene11::start() {
+  disableButton("replay");
+  disableButton("home");
+  disableButton("rateUs");
+  after(1.5f, "step1");
+}
+
+void scene11::flyIn(std::string_view button, float x, std::string_view then) {
+  move(button, {.x = x, .y = 1.02f, .time = 1, .ease = Ease::easeOutBounce, .then = then});
+  scale(button, {.x = 1.1f, .y = 1.1f, .time = 0.5f, .ease = Ease::easeOutElastic, .loop = Loop::pingPong});
+  rotate(button, {.z = 1080, .time = 5, .delay = 0.1f, .ease = Ease::easeOutElastic, .loop = Loop::loop});
+}
+
+void scene11::step1() {
+  // An offer only: the buttons come in on time whether or not an ad shows.
+  if (MobAdsNetwork* ads = MobAdsNetwork::instance(engine())) ads->ShowInterstitial();
+  flyIn("home", 0, "step2");
+}
+
+void scene11::step2() { flyIn("replay", -1.45f, "step3"); }
+
+void scene11::step3() {
+  flyIn("rateUs", 1.47f, {});
+  enableButton("home");
+  enableButton("replay");
+  enableButton("rateUs");
+  particles();
+}
+
+void scene11::particles() {
+  sound("yeee");
+  startParticles("pr1");
+  startParticles("pr2");
+  startParticles("pr3");
+  startParticles("pr4");
+}
+
+void scene11::home() {
+  sound("click");
+  loadScene(0);
+}
+
+void scene11::replay() {
+  sound("click");
+  loadScene(1);
+}
+
+void scene11::rateUs() {
+  sound("click");
+  engine().openUrl(storePageUrl());
+}
+
+}  // namespace bah

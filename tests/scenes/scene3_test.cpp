@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/harness.hpp"
+#include "shell/game_manager.hpp"
+
+namespace bah::test {
+namespace {
+
+// A tween issued by a completion or a delayed step starts on the next frame,
+// so a link of the chain may come a frame late.
+constexpr double kTol = 2.5 * kFrame;
+
+constexpr Vec3 kMouth{0.2864f, -0.3543f, 0};      // a tall piece's snap, inside its zone
+constexpr Vec3 kInMachine{3.2302f, -0.3772f, 0};  // where a tall piece is cut
+constexpr float kStackX = 2.38f;
+
+// One feed, cut and stack cycle: its pieces, its steps in order and the
+// height at which the cut piece lies on the stack.
+struct Cycle {
+  const char* tall;
+  const char* cut;
+  const char* feed;  // run by the tall piece's drop
+  const char* cutStep;
+  const char* cutReady;
+  const char* stacked;  // run by the cut piece's drop
+  float stackY;
+};
+constexpr Cycle kCycles[] = {
+    {"tall1", "cut1", "step7", "step8", "step9", "step10", -2.715f},
+    {"tall2", "cut2", "step12", "step13", "step14", "step15", -2.5833f},
+    {"tall3", "cut3", "step17", "step18", "step19", "step20", -2.449f},
+    {"tall4", "cut4", "step22", "step23", "step24", "step25", -2.298f},
+};
+
+std::vector<std::string> stepsOf(const Harness& h, std::string_view script) {
+  std::vector<std::string> out;
+  for (auto& s : h.steps())
+    if (s.script == script) out.push_back(s.step);
+  return out;
+}
+
+float alpha(Harness& h, std::string_view name) { return h.obj(name)->sprite->color.a; }
+
+void expectAt(Harness& h, std::string_view name, Vec3 want) {
+  const Vec3 p = h.pos(name);
+  EXPECT_NEAR(p.x, want.x, 1e-4) << name;
+  EXPECT_NEAR(p.y, want.y, 1e-4) << name;
+}
+
+// The finger goes through screen pixels, so only some world positions can be
+// reached: finds a press on the piece and a point to move to that put it
+// exactly on `bound` along `axis`.
+struct Reach {
+  Vec3 press, to;
+};
+std::optional<Reach> reachExactly(Harness& h, Vec3 rest, Vec3 bound, int axis) {
+  Engine& e = h.engine();
+  auto pointer = [&](Vec3 w) { return e.screenToWorld(e.worldToScreen(w)); };
+  for (int i = 0; i < 64; ++i) {
+    Vec3 press = rest;
+    press[axis] += static_cast<float>(i) * 1e-5f;
+    const Vec3 offset = rest - pointer(press);
+    for (int j = -64; j <= 64; ++j) {
+      Vec3 to = bound - offset;
+      to[axis] += static_cast<float>(j) * 1e-6f;
+      if ((pointer(to) + offset)[axis] == bound[axis]) return Reach{press, to};
+    }
+  }
+  return std::nullopt;
+}
+
+struct Scene3 : ::testing::Test {
+  Harness h;
+  Finger finger{h};
+  double loadedAt = 0;
+  void SetUp() override {
+    ASSERT_TRUE(h.engine().loadScene(3));
+    loadedAt = h.engine().gameTime();
+  }
+  void waitFor(const char* step) { ASSERT_TRUE(h.until([&] { return h.ran(step); }, 30)) << step; }
+  void carry(std::string_view piece, Vec3 to) {
+    finger.press(piece);
+    finger.moveTo(to, 20);
+    finger.release();
+  }
+};
+
+TEST_F(Scene3, PlaythroughCutsAndStacksFourPiecesAndLoadsScene4) {
+  waitFor("step6");
+  EXPECT_NEAR(h.stepTime("step2") - loadedAt, 3, kTol);
+  EXPECT_NEAR(h.stepTime("step3") - h.stepTime("step2"), 2, kTol);  // 1 s delay, 1 s turn
+  EXPECT_NEAR(h.stepTime("step4") - h.stepTime("step3"), 1, kTol);
+  EXPECT_NEAR(h.stepTime("step55") - h.stepTime("step4"), 0.5, kTol);
+  EXPECT_NEAR(h.stepTime("step5") - h.stepTime("step55"), 0.3, kTol);
+  EXPECT_NEAR(h.stepTime("step6"), h.stepTime("step5"), 1e-9);
+  EXPECT_NEAR(h.obj("jf")->rotation.z, 0, 1e-4);
+  expectAt(h, "truck", {-10.34f, 0.08814f, 0});
+  // Down on the ground, level, each on its own.
+  expectAt(h, "tall1", {-1.49f, -2.449f, 0});
+  for (const Cycle& c : kCycles) {
+    EXPECT_FALSE(h.obj(c.tall)->parent.valid()) << c.tall;
+    EXPECT_NEAR(h.world().worldTransform(h.find(c.tall)).rotationZ, 0, 1e-4) << c.tall;
+  }
+
+  for (const Cycle& c : kCycles) {
+    SCOPED_TRACE(c.tall);
+    carry(c.tall, kMouth);
+    const double fed = h.stepTime(c.feed);
+    ASSERT_GE(fed, 0) << "the tall piece was not dropped";
+    waitFor(c.cutReady);
+    EXPECT_NEAR(h.stepTime(c.cutStep) - fed, 3, kTol);
+    EXPECT_NEAR(h.stepTime(c.cutReady), h.stepTime(c.cutStep), 1e-9);
+    expectAt(h, c.tall, kInMachine);
+    EXPECT_EQ(alpha(h, c.tall), 0);
+    EXPECT_EQ(alpha(h, c.cut), 1);
+
+    carry(c.cut, {kStackX, c.stackY, 0});
+    ASSERT_TRUE(h.ran(c.stacked)) << "the cut piece was not dropped";
+    h.seconds(0.2);
+    expectAt(h, c.cut, {kStackX, c.stackY, 0});
+    EXPECT_EQ(h.obj(c.cut)->scale, (Vec3{1, 1, 1})) << "settled to its size";
+  }
+
+  h.seconds(1.1);
+  expectAt(h, "next", {3.9f, -1.22f, 0});
+  finger.tap("next");
+  ASSERT_TRUE(h.untilScene(4, 1));
+
+  const std::vector<std::string> steps{
+      "step1",  "step2",  "step3",  "step4",  "step55", "step5",  "step6",  "step7",  "step8",
+      "step9",  "step10", "step11", "step12", "step13", "step14", "step15", "step16", "step17",
+      "step18", "step19", "step20", "step21", "step22", "step23", "step24", "step25", "next",
+      "particles", "play"};
+  EXPECT_EQ(stepsOf(h, "scene3"), steps);
+  const std::vector<std::string> log{"tall 1 drag", "tall 1 debug", "cut 1 drag", "cut 1 debug",
+                                     "tall 2 drag", "tall 2 debug", "cut 2 drag", "cut 2 debug",
+                                     "tall 3 drag", "tall 3 debug", "cut 3 drag", "cut 3 debug",
+                                     "tall 4 drag", "tall 4 debug", "cut 4 drag", "cut 4 debug"};
+  EXPECT_EQ(h.logTexts(), log);
+  EXPECT_TRUE(h.errors().empty());
+}
+
+TEST_F(Scene3, PiecesReleasedOutsideTheirZoneGoBackToRestAndPulseAgain) {
+  struct Case {
+    const char* piece;
+    Vec3 outside;   // reached without crossing the zone
+    Vec3 arrowAt;   // where the down arrow points while it is held
+    const char* dropStep;
+    Vec3 inside;
+  };
+  const Case cases[] = {
+      {"tall1", {-3, 2, 0}, {1, 0.586f, 0}, "step7", kMouth},
+      {"cut1", {6, -2.5f, 0}, {2.5f, -1.1665f, 0}, "step10", {kStackX, -2.715f, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.piece);
+    if (std::string_view(c.piece) == "tall1") waitFor("step6");
+    else waitFor("step9");
+    h.frames(2);
+    const Vec3 rest = h.pos(c.piece);
+    const int restOrder = h.obj(c.piece)->sprite->order;
+    finger.press(c.piece);
+    EXPECT_EQ(h.obj(c.piece)->sprite->order, 200);
+    EXPECT_EQ(alpha(h, "Arrow"), 1);
+    expectAt(h, "Arrow", c.arrowAt);
+    const Vec3 held = h.obj(c.piece)->scale;
+    finger.moveTo(c.outside, 20);
+    EXPECT_EQ(h.obj(c.piece)->scale, held) << "the pulse waits while it is held";
+    finger.release();
+
+    EXPECT_EQ(h.pos(c.piece), rest);
+    EXPECT_EQ(h.obj(c.piece)->sprite->order, restOrder);
+    EXPECT_EQ(alpha(h, "Arrow"), 0);
+    EXPECT_FALSE(h.ran(c.dropStep));
+    h.frames(3);
+    EXPECT_NE(h.obj(c.piece)->scale, held) << "the pulse goes on";
+
+    carry(c.piece, c.inside);
+    EXPECT_TRUE(h.ran(c.dropStep)) << "the next try is accepted";
+  }
+}
+
+TEST_F(Scene3, TallPieceExactlyOnABoundOfTheMachineIsNotAccepted) {
+  struct Bound {
+    Vec3 at;
+    int axis;  // the one on the bound; the other is inside
+  };
+  // The machine's mouth: -1 < x < 3.37, -1.75 < y < 1.29. From this rest
+  // position no finger path lands exactly on either y bound.
+  const Bound bounds[] = {{{3.37f, 0, 0}, 0}, {{-1, 0, 0}, 0}};
+  waitFor("step6");
+  h.frames(2);
+  const Vec3 rest = h.pos("tall1");
+  for (const Bound& b : bounds) {
+    SCOPED_TRACE(::testing::Message() << "(" << b.at.x << ", " << b.at.y << ")");
+    const auto reach = reachExactly(h, rest, b.at, b.axis);
+    ASSERT_TRUE(reach) << "no finger path lands on the bound";
+    finger.pressAt(reach->press);
+    finger.jumpTo(reach->to);
+    ASSERT_EQ(h.pos("tall1")[b.axis], b.at[b.axis]);
+    EXPECT_FALSE(h.ran("step7"));
+    EXPECT_TRUE(GameManager::instance(h.engine()).p1);
+    finger.release();
+    EXPECT_EQ(h.pos("tall1"), rest);
+  }
+  EXPECT_EQ(h.logTexts(), std::vector<std::string>{"tall 1 drag"});
+}
+
+TEST_F(Scene3, PiecesIgnoreTheFingerBeforeTheirDragStep) {
+  waitFor("step6");
+  carry("tall1", kMouth);
+  ASSERT_TRUE(h.ran("step7"));
+  // While "tall1" goes through the machine: the next tall piece, and the cut
+  // piece that is not out yet.
+  struct Case {
+    const char* piece;
+    Vec3 inside;  // inside the zone the piece will have
+    const char* dropStep;
+  };
+  const Case early[] = {{"tall2", kMouth, "step12"}, {"cut1", {kStackX, -2.715f, 0}, "step10"}};
+  for (const Case& c : early) {
+    SCOPED_TRACE(c.piece);
+    const Vec3 before = h.pos(c.piece);
+    finger.press(c.piece);
+    finger.moveTo(c.inside, 10);
+    EXPECT_EQ(h.pos(c.piece), before) << "left where it is";
+    finger.release();
+    EXPECT_FALSE(h.ran(c.dropStep));
+  }
+  EXPECT_FALSE(h.ran("step8"));
+  EXPECT_EQ(alpha(h, "cut1"), 0);
+
+  waitFor("step9");
+  carry("cut1", {kStackX, -2.715f, 0});
+  EXPECT_TRUE(h.ran("step10"));
+  ASSERT_TRUE(h.ran("step11"));
+  carry("tall2", kMouth);
+  EXPECT_TRUE(h.ran("step12"));
+}
+
+}  // namespace
+}  // namespace bah::test

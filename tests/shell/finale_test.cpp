@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/mob_ads_network.hpp"
+#include "common/harness.hpp"
+#include "platform/ads_sim.hpp"
+#include "shell/shell_checks.hpp"
+#include "shell/store.hpp"
+
+namespace bah::test {
+namespace {
+
+constexpr double kButtonsLive = 3.5;  // 1.5 s wait, then two 1 s moves
+
+struct Finale {
+  Harness h;
+  Finger finger{h};
+  bool open() { return h.engine().loadScene(11); }
+  void runTo(double t) {
+    while (h.engine().gameTime() + 1e-6 < t && h.engine().sceneIndex() == 11) h.frames(1);
+  }
+  // What a tap on each button does, as the player would notice it.
+  bool acted() {
+    return h.engine().sceneIndex() != 11 || !h.device().urls.empty() || h.ran("home") || h.ran("replay") ||
+           h.ran("rateUs");
+  }
+};
+
+struct TapCase {
+  const char* button;
+  double at;  // game seconds after the finale loaded; the button is on screen then
+};
+
+TEST(FinaleTest, TapsBeforeTheLastButtonLandsDoNothing) {
+  const TapCase cases[] = {{"home", 2.6}, {"home", 3.4}, {"replay", 3.3}};
+  for (const TapCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.button << " at " << c.at << " s");
+    Finale f;
+    ASSERT_TRUE(f.open());
+    f.runTo(c.at);
+    ASSERT_GT(f.h.pos(c.button).y, -3.0f) << "the button should be on screen";
+    f.finger.tap(c.button);
+    EXPECT_FALSE(f.acted());
+    EXPECT_FALSE(f.h.ran("step3"));
+  }
+}
+
+TEST(FinaleTest, TapsAfterTheLastButtonLandsAct) {
+  struct Case {
+    const char* button;
+    double at;
+    int loads;  // -1: stays in the finale
+  };
+  const Case cases[] = {{"home", 3.6, 0}, {"replay", 3.6, 1}, {"rateUs", 4.0, -1}, {"home", 9, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.button << " at " << c.at << " s");
+    Finale f;
+    ASSERT_TRUE(f.open());
+    f.runTo(c.at);
+    f.finger.tap(c.button);
+    EXPECT_TRUE(f.h.ran(c.button));
+    if (c.loads >= 0) {
+      EXPECT_EQ(f.h.engine().sceneIndex(), c.loads);
+      EXPECT_TRUE(f.h.device().urls.empty());
+    } else {
+      EXPECT_EQ(f.h.engine().sceneIndex(), 11);
+      EXPECT_EQ(f.h.device().urls, std::vector<std::string>{storePageUrl()});
+      // The finale goes on and its buttons still answer.
+      f.runTo(c.at + 2);
+      f.finger.tap("home");
+      EXPECT_EQ(f.h.engine().sceneIndex(), 0);
+    }
+  }
+}
+
+TEST(FinaleTest, ChainTimesCheerAndBurst) {
+  Finale f;
+  ASSERT_TRUE(f.open());
+  f.runTo(6);
+  // Times from the scene's start, the frame that disabled the buttons.
+  const double start = f.h.events("button").at(0).t;
+  EXPECT_NEAR(f.h.stepTime("step1") - start, 1.5, 1e-3);
+  EXPECT_NEAR(f.h.stepTime("step2") - start, 2.5, 2 * kFrame + 1e-3);
+  EXPECT_NEAR(f.h.stepTime("step3") - start, kButtonsLive, 3 * kFrame + 1e-3);
+  std::vector<std::string> burst;
+  for (auto& e : f.h.engine().trace().events())
+    if ((e.event == "sound" && e.str("object") == "yeee") || e.event == "particles") {
+      EXPECT_NEAR(e.t, f.h.stepTime("step3"), 1e-6);
+      burst.push_back(e.str("object"));
+    }
+  EXPECT_EQ(burst, (std::vector<std::string>{"yeee", "pr1", "pr2", "pr3", "pr4"}));
+  const struct {
+    const char* name;
+    float x;
+  } landed[] = {{"home", 0}, {"replay", -1.45f}, {"rateUs", 1.47f}};
+  for (auto& b : landed) {
+    EXPECT_NEAR(f.h.pos(b.name).x, b.x, 1e-3) << b.name;
+    EXPECT_NEAR(f.h.pos(b.name).y, 1.02f, 1e-3) << b.name;
+  }
+}
+
+TEST(FinaleTest, OffersTheInterstitialAtOneAndAHalfSeconds) {
+  Harness h;
+  h.engine().setAds(std::make_unique<AdsSim>());
+  ASSERT_TRUE(h.engine().loadScene(0));  // brings the ads manager
+  MobAdsNetwork* ads = MobAdsNetwork::instance(h.engine());
+  ASSERT_TRUE(ads);
+  ASSERT_TRUE(h.until([&] { return ads->initialized && ads->interstitial; }, 5));
+  h.seconds(1);  // the first interstitial has loaded
+  ASSERT_TRUE(h.engine().loadScene(11));
+  const double t0 = h.engine().gameTime();
+  ASSERT_TRUE(h.until(
+      [&] {
+        auto ads = h.events("ads");
+        return !ads.empty() && ads.back().str("call") == "ShowInterstitial";
+      },
+      3));
+  EXPECT_NEAR(h.engine().gameTime() - t0, 1.5, kFrame + 1e-3);
+  EXPECT_NEAR(h.stepTime("step1"), h.engine().gameTime(), 1e-6);
+}
+
+TEST(FinaleTest, RunsWithoutAnAdsManager) {
+  Finale f;
+  ASSERT_TRUE(f.open());
+  ASSERT_EQ(MobAdsNetwork::instance(f.h.engine()), nullptr);
+  f.runTo(4);
+  EXPECT_TRUE(f.h.ran("step3"));
+}
+
+}  // namespace
+}  // namespace bah::test
