@@ -213,7 +213,12 @@ bool Autoplay::planButton() {
     const char* name = cfg_.end == End::home ? "home" : "replay";
     return enabledButton(name) && tap(name);
   }
-  if (scene == 0) return enabledButton("play") && tap("play");
+  if (scene == 0) {
+    // Back out of the exit dialog or the privacy panel before playing.
+    for (const char* way : {"no", "PolicyClose"})
+      if (enabledButton(way) && !e_.tweens().anyRunningOn(e_.find("pop"), TweenKind::move)) return tap(way);
+    return enabledButton("play") && tap("play");
+  }
   if (scene == 10) {
     GameManager& gm = GameManager::instance(e_);
     if (gm.bb + gm.gg + gm.rr == 0) {

@@ -59,6 +59,7 @@ class Component {
   bool started_ = false;
   bool removed_ = false;
   bool awoken_ = false;
+  bool pressed_ = false;  // got this pointer's press: only such get its drag and release
 };
 
 }  // namespace bah

@@ -101,12 +101,13 @@ void Engine::pointerMove(Vec2 s) { pointerQueue_.push_back({PointerEvent::move, 
 void Engine::pointerUp(Vec2 s) { pointerQueue_.push_back({PointerEvent::up, s}); }
 
 void Engine::deliverPointer() {
-  auto each = [&](ObjectId id, auto&& call) {
+  // A component added while the finger is already down waits for the next press.
+  auto each = [&](ObjectId id, bool needPress, auto&& call) {
     Object* o = world_.get(id);
     if (!o) return;
     scratch_.clear();
     for (auto& c : o->components)
-      if (!c->removed_ && c->enabled_ && c->started_) scratch_.push_back(c.get());
+      if (!c->removed_ && c->enabled_ && c->started_ && (!needPress || c->pressed_)) scratch_.push_back(c.get());
     for (Component* c : scratch_)
       if (!c->removed_) call(*c);
   };
@@ -122,7 +123,10 @@ void Engine::deliverPointer() {
         pressed_ = hitTest(screenToWorld(ev.screen));
         const Object* o = world_.get(pressed_);
         buttonArmed_ = o && o->button && o->button->enabled;
-        each(pressed_, [](Component& c) { c.press(); });
+        each(pressed_, false, [](Component& c) {
+          c.pressed_ = true;
+          c.press();
+        });
         break;
       }
       case PointerEvent::move: break;
@@ -131,7 +135,10 @@ void Engine::deliverPointer() {
         held_ = false;
         const ObjectId was = pressed_;
         pressed_ = {};
-        each(was, [](Component& c) { c.release(); });
+        each(was, true, [](Component& c) {
+          c.pressed_ = false;
+          c.release();
+        });
         const Object* o = world_.get(was);
         if (buttonArmed_ && o && o->button && o->button->enabled && world_.activeInHierarchy(was) &&
             hitTest(screenToWorld(ev.screen)) == was) {
@@ -144,7 +151,7 @@ void Engine::deliverPointer() {
     }
   }
   pointerQueue_.clear();
-  if (held_ && !pressedThisFrame_) each(pressed_, [](Component& c) { c.drag(); });
+  if (held_ && !pressedThisFrame_) each(pressed_, true, [](Component& c) { c.drag(); });
 }
 
 void Engine::updateComponents() {

@@ -1,6 +1,7 @@
 #include "scenes/button_scene.hpp"
 
 #include <array>
+#include <span>
 #include <string_view>
 
 namespace bah {
@@ -23,8 +24,8 @@ void ButtonScene::btn1() {
   sound("click");
   after(3, "step2");
   move("truck", {.x = 17, .y = -0.772f, .time = 20, .speed = 3, .ease = Ease::linear, .then = "next"});
-  for (int i = 0; i < wheels_; ++i)
-    rotate(kWheels[static_cast<std::size_t>(i)], {.z = -1080, .speed = 360, .ease = Ease::linear, .loop = Loop::loop});
+  for (std::string_view wheel : std::span(kWheels).first(wheels_))
+    rotate(wheel, {.z = -1080, .speed = 360, .ease = Ease::linear, .loop = Loop::loop});
   sound("trucksound");
   // The button rides along with the camera, frozen, and cannot be tapped again.
   parent("btn1", "stageCamera");

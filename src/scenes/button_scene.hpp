@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <span>
 
 #include "shell/scene_script.hpp"
@@ -21,11 +22,11 @@ class ButtonScene : public SceneScript {
   void btnmove();
 
  protected:
-  explicit ButtonScene(int wheels) : wheels_(wheels) {}
+  explicit ButtonScene(std::size_t wheels) : wheels_(wheels) {}
   virtual void beforeChain() {}
 
  private:
-  const int wheels_;  // "t1" … "tN" spun by the tap
+  const std::size_t wheels_;  // "t1" … "tN" spun by the tap
 };
 
 class scene5 final : public ButtonScene {
