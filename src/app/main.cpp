@@ -88,6 +88,7 @@ int runHeadless(const Options& o, const std::string& assets) {
     std::fprintf(stderr, "monkey: %ld error line(s) in the log\n", engine.log().errorCount());
     return 1;
   }
+  if (bot && bot->done() && !o.monkey) std::printf("game time: %.1f s\n", engine.gameTime());
   if (bot && !o.screenshots.empty()) std::printf("screenshots: %s\n", o.screenshots.c_str());
   return engine.failed() ? 1 : 0;
 }

@@ -120,6 +120,7 @@ void Engine::deliverPointer() {
         if (held_) break;
         held_ = true;
         pressedThisFrame_ = true;
+        ++pointerEdges_;
         pressed_ = hitTest(screenToWorld(ev.screen));
         const Object* o = world_.get(pressed_);
         buttonArmed_ = o && o->button && o->button->enabled;
@@ -133,6 +134,7 @@ void Engine::deliverPointer() {
       case PointerEvent::up: {
         if (!held_) break;
         held_ = false;
+        ++pointerEdges_;
         const ObjectId was = pressed_;
         pressed_ = {};
         each(was, true, [](Component& c) {
@@ -408,11 +410,14 @@ void Engine::runStep(Component& c, std::string_view step) {
 void Engine::runStep(ObjectId target, std::string_view step) {
   Object* o = world_.get(target);
   if (!o || step.empty()) return;
-  std::vector<Component*> list;
+  // On the stack: steps run steps, and a frame should not allocate for it.
+  constexpr std::size_t kMost = 16;
+  Component* list[kMost];
+  std::size_t n = 0;
   for (auto& c : o->components)
-    if (!c->removed_ && c->findStep(step)) list.push_back(c.get());
-  for (Component* c : list)
-    if (!c->removed_) runStep(*c, step);
+    if (n < kMost && !c->removed_ && c->findStep(step)) list[n++] = c.get();
+  for (std::size_t i = 0; i < n; ++i)
+    if (!list[i]->removed_) runStep(*list[i], step);
 }
 
 void Engine::after(Component& owner, float seconds, std::string_view step) {
@@ -516,6 +521,8 @@ ObjectId Engine::hitTest(Vec3 p) const {
   std::uint64_t bestScene = 0;
   const_cast<World&>(world_).forEach([&](ObjectId id, Object& o) {
     if (!o.hitArea || !o.hitArea->enabled || !world_.activeInHierarchy(id)) return;
+    // A hidden piece (alpha 0) must not catch the touch meant for what is under it.
+    if (o.sprite && o.sprite->color.a <= 0.01f) return;
     const Vec3 local = world_.worldTransform(id).inverse(p);
     const HitArea& h = *o.hitArea;
     if (std::abs(local.x - h.offset.x) > h.size.x * 0.5f || std::abs(local.y - h.offset.y) > h.size.y * 0.5f) return;

@@ -107,6 +107,7 @@ class Engine {
   void backKey() { backQueued_ = true; }
   bool backReleased() const { return backThisFrame_; }
   Vec2 pointerScreen() const { return pointer_; }
+  long pressesAndReleases() const { return pointerEdges_; }  // delivered so far
   bool pointerHeld() const { return held_; }
   Vec3 screenToWorld(Vec2 screen) const;
   Vec2 worldToScreen(Vec3 world) const;
@@ -225,6 +226,7 @@ class Engine {
   double realTime_ = 0;
   int pendingLoad_ = -1;
   long stepsRun_ = 0;
+  long pointerEdges_ = 0;
   std::string_view lastStep_, lastScript_;
   bool failed_ = false;
   bool quit_ = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,9 +11,7 @@
 namespace bah::test {
 namespace {
 
-// A tween issued by a completion or a delayed step starts on the next frame,
-// so a link of the chain may come a frame late.
-constexpr double kTol = 2.5 * kFrame;
+constexpr double kTol = 2 * kFrame;  // seconds
 
 constexpr Vec3 kMachineRest{-3.5f, -1.16f, 0};
 
@@ -54,6 +53,26 @@ void expectAt(Harness& h, std::string_view name, Vec3 want) {
   const Vec3 p = h.pos(name);
   EXPECT_NEAR(p.x, want.x, 1e-4) << name;
   EXPECT_NEAR(p.y, want.y, 1e-4) << name;
+}
+
+// Whether the object's scale changes over the next frames.
+bool pulsing(Harness& h, std::string_view name) {
+  const Vec3 before = h.obj(name)->scale;
+  h.frames(2);
+  return h.obj(name)->scale != before;
+}
+
+// How often the trace shows `object`'s sound or particles doing `action`.
+struct Cue {
+  const char* event;  // "sound" or "particles"
+  const char* object;
+  const char* action;
+  int times;
+};
+int countOf(const Harness& h, const Cue& c) {
+  int n = 0;
+  for (const TraceEvent& e : h.events(c.event)) n += e.str("object") == c.object && e.str("action") == c.action;
+  return n;
 }
 
 // The finger goes through screen pixels, so only some world positions can be
@@ -112,6 +131,7 @@ TEST_F(Scene1, PlaythroughDigsThreeTreesLoadsTheLogsAndLoadsScene2) {
     SCOPED_TRACE(p.dig);
     waitFor(p.ready);
     expectAt(h, "machine", kMachineRest);
+    EXPECT_TRUE(pulsing(h, "machine"));
     carry("machine", p.digAt);
     const double drop = h.stepTime(p.dig);
     ASSERT_GE(drop, 0) << "the machine was not dropped";
@@ -126,6 +146,7 @@ TEST_F(Scene1, PlaythroughDigsThreeTreesLoadsTheLogsAndLoadsScene2) {
     EXPECT_NEAR(h.stepTime(p.logReady) - drop, 6, kTol);
     EXPECT_NEAR(h.pos("machine").x, p.backX, 1e-4);
     EXPECT_EQ(alpha(h, p.log), 1);
+    EXPECT_TRUE(pulsing(h, p.log));
 
     carry(p.log, p.onTruck);
     ASSERT_TRUE(h.ran(p.loaded)) << p.log << " was not dropped";
@@ -159,6 +180,13 @@ TEST_F(Scene1, PlaythroughDigsThreeTreesLoadsTheLogsAndLoadsScene2) {
       "machine 3 drag", "machine 3 debug", "tree zameen 3 drag", "tz 3 debug"};
   EXPECT_EQ(h.logTexts(), log);
   EXPECT_TRUE(h.errors().empty());
+  const Cue cues[] = {
+      {"sound", "trucksound", "play", 2}, {"sound", "trucksound", "stop", 2},  {"sound", "buffsound", "play", 3},
+      {"sound", "buffsound", "stop", 3},  {"sound", "treesound", "play", 3},   {"sound", "treesound", "stop", 3},
+      {"sound", "nicesound", "play", 1},  {"particles", "pp1", "start", 1},    {"particles", "pp2", "start", 1},
+      {"particles", "pp3", "start", 1},   {"particles", "center", "start", 1},
+  };
+  for (const Cue& c : cues) EXPECT_EQ(countOf(h, c), c.times) << c.event << " " << c.object << " " << c.action;
 }
 
 TEST_F(Scene1, MachineReleasedOutsideItsZoneGoesBackToRestAndPulsesAgain) {

@@ -10,9 +10,7 @@
 namespace bah::test {
 namespace {
 
-// A tween issued by a completion or a delayed step starts on the next frame,
-// so a link of the chain may come a frame late.
-constexpr double kTol = 2.5 * kFrame;
+constexpr double kTol = 2 * kFrame;  // seconds
 
 constexpr Vec3 kMouth{0.2864f, -0.3543f, 0};      // a tall piece's snap, inside its zone
 constexpr Vec3 kInMachine{3.2302f, -0.3772f, 0};  // where a tall piece is cut
@@ -49,6 +47,26 @@ void expectAt(Harness& h, std::string_view name, Vec3 want) {
   const Vec3 p = h.pos(name);
   EXPECT_NEAR(p.x, want.x, 1e-4) << name;
   EXPECT_NEAR(p.y, want.y, 1e-4) << name;
+}
+
+// Whether the object's scale changes over the next frames.
+bool pulsing(Harness& h, std::string_view name) {
+  const Vec3 before = h.obj(name)->scale;
+  h.frames(2);
+  return h.obj(name)->scale != before;
+}
+
+// How often the trace shows `object`'s sound or particles doing `action`.
+struct Cue {
+  const char* event;  // "sound" or "particles"
+  const char* object;
+  const char* action;
+  int times;
+};
+int countOf(const Harness& h, const Cue& c) {
+  int n = 0;
+  for (const TraceEvent& e : h.events(c.event)) n += e.str("object") == c.object && e.str("action") == c.action;
+  return n;
 }
 
 // The finger goes through screen pixels, so only some world positions can be
@@ -108,6 +126,7 @@ TEST_F(Scene3, PlaythroughCutsAndStacksFourPiecesAndLoadsScene4) {
 
   for (const Cycle& c : kCycles) {
     SCOPED_TRACE(c.tall);
+    EXPECT_TRUE(pulsing(h, c.tall));
     carry(c.tall, kMouth);
     const double fed = h.stepTime(c.feed);
     ASSERT_GE(fed, 0) << "the tall piece was not dropped";
@@ -117,6 +136,7 @@ TEST_F(Scene3, PlaythroughCutsAndStacksFourPiecesAndLoadsScene4) {
     expectAt(h, c.tall, kInMachine);
     EXPECT_EQ(alpha(h, c.tall), 0);
     EXPECT_EQ(alpha(h, c.cut), 1);
+    EXPECT_TRUE(pulsing(h, c.cut));
 
     carry(c.cut, {kStackX, c.stackY, 0});
     ASSERT_TRUE(h.ran(c.stacked)) << "the cut piece was not dropped";
@@ -142,6 +162,12 @@ TEST_F(Scene3, PlaythroughCutsAndStacksFourPiecesAndLoadsScene4) {
                                      "tall 4 drag", "tall 4 debug", "cut 4 drag", "cut 4 debug"};
   EXPECT_EQ(h.logTexts(), log);
   EXPECT_TRUE(h.errors().empty());
+  const Cue cues[] = {
+      {"sound", "trucksound", "play", 2}, {"sound", "trucksound", "stop", 2}, {"sound", "buffsound", "play", 4},
+      {"sound", "buffsound", "stop", 4},  {"sound", "tasksound", "play", 4},  {"sound", "nicesound", "play", 1},
+      {"particles", "pp1", "start", 4},   {"particles", "prtt1", "start", 4}, {"particles", "center", "start", 1},
+  };
+  for (const Cue& c : cues) EXPECT_EQ(countOf(h, c), c.times) << c.event << " " << c.object << " " << c.action;
 }
 
 TEST_F(Scene3, PiecesReleasedOutsideTheirZoneGoBackToRestAndPulseAgain) {
@@ -190,8 +216,8 @@ TEST_F(Scene3, TallPieceExactlyOnABoundOfTheMachineIsNotAccepted) {
     int axis;  // the one on the bound; the other is inside
   };
   // The machine's mouth: -1 < x < 3.37, -1.75 < y < 1.29. From this rest
-  // position no finger path lands exactly on either y bound.
-  const Bound bounds[] = {{{3.37f, 0, 0}, 0}, {{-1, 0, 0}, 0}};
+  // position no finger path lands exactly on y -1.75.
+  const Bound bounds[] = {{{3.37f, 0, 0}, 0}, {{-1, 0, 0}, 0}, {{1, 1.29f, 0}, 1}};
   waitFor("step6");
   h.frames(2);
   const Vec3 rest = h.pos("tall1");

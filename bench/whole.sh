@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Whole-process figures: the autoplay game headless (speed against real time,
+# peak memory) and start-up to the first menu frame in a window under Xvfb.
+#   bench/whole.sh [RUNS]        (default 5; prints medians)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-5}
+game=${BAH_GAME:-build/release/build-a-house}
+[ -x "$game" ] || { echo "build first: cmake --preset release && cmake --build --preset release"; exit 1; }
+median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+
+echo "== whole game, headless, no pictures, autoplay menu to finale at 60 fps"
+ratios=() rss=()
+for i in $(seq "$runs"); do
+  out=$( { /usr/bin/time -f "%e %M" "$game" --headless --autoplay --autoplay-end stay --seed "$i" >/tmp/bah_whole.out; } 2>&1 | tail -1)
+  wall=${out% *}
+  game_s=$(sed -n 's/^game time: \([0-9.]*\) s/\1/p' /tmp/bah_whole.out)
+  ratios+=("$(awk -v g="$game_s" -v w="$wall" 'BEGIN { printf "%.0f", g / (w > 0.005 ? w : 0.005) }')")
+  rss+=("${out#* }")
+done
+echo "faster than real time (median of $runs): $(printf '%s\n' "${ratios[@]}" | median)x   (target >= 2000x)"
+echo "peak resident memory headless (median): $(( $(printf '%s\n' "${rss[@]}" | median | cut -d. -f1) / 1024 )) MB   (target < 40 MB)"
+
+if command -v xvfb-run >/dev/null; then
+  echo "== start-up to the first presented menu frame, windowed under Xvfb"
+  starts=()
+  for i in $(seq "$runs"); do
+    ms=$(xvfb-run -a -s "-screen 0 1280x720x24" env BAH_REPORT_FIRST_FRAME=1 "$game" --seconds 0.05 2>&1 |
+         sed -n 's/^first frame: \([0-9.]*\) ms/\1/p' | head -1)
+    [ -n "$ms" ] && starts+=("$ms")
+  done
+  [ ${#starts[@]} -gt 0 ] && echo "start-up (median): $(printf '%s\n' "${starts[@]}" | median) ms   (target < 150 ms)"
+  out=$( { xvfb-run -a -s "-screen 0 1280x720x24" /usr/bin/time -f "%M" "$game" --autoplay --autoplay-end stay >/dev/null; } 2>&1 | tail -1)
+  echo "peak resident memory, windowed play-through: $(( out / 1024 )) MB   (target < 80 MB)"
+fi
