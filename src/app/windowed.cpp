@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/autoplay.hpp"
 #include "app/game_setup.hpp"
 #include "app/options.hpp"
 #include "platform/engine.hpp"
@@ -92,8 +93,8 @@ int runWindowed(const Options& o, const std::string& assets) {
   }
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(w.renderer, &info);
-  // Without vsync the loop would spin: hold it near 120 frames a second.
-  const double minFrame = (info.flags & SDL_RENDERER_PRESENTVSYNC) ? 0.002 : 1.0 / 120;
+  // Without vsync (or where it does not hold, as under Xvfb) the loop would spin.
+  const double minFrame = (info.flags & SDL_RENDERER_PRESENTVSYNC) ? 1.0 / 250 : 1.0 / 120;
 
   std::string prefPath;
   if (char* pref = SDL_GetPrefPath("BuildAHouse", "build-a-house")) {
@@ -142,6 +143,16 @@ int runWindowed(const Options& o, const std::string& assets) {
     engine.beforeLoad = [&](int, int) { shoot("end"); };
   }
   if (!engine.loadScene(o.scene)) return 1;
+  std::unique_ptr<Autoplay> bot;  // a demo that plays itself
+  if (o.autoplay) {
+    Autoplay::Config cfg;
+    cfg.end = o.autoplayEnd == "replay" ? Autoplay::End::replay
+              : o.autoplayEnd == "stay" ? Autoplay::End::stay
+                                        : Autoplay::End::home;
+    cfg.sloppy = o.autoplaySloppy;
+    cfg.seed = o.seed;
+    bot = std::make_unique<Autoplay>(engine, cfg);
+  }
 
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
@@ -153,7 +164,11 @@ int runWindowed(const Options& o, const std::string& assets) {
     // Paused, the loop sleeps in SDL until something happens.
     bool have = paused ? SDL_WaitEventTimeout(&ev, 100) != 0 : SDL_PollEvent(&ev) != 0;
     for (; have; have = SDL_PollEvent(&ev) != 0) {
-      if (input.handle(ev, engine, space)) continue;
+      if (input.handle(ev, engine, space)) {
+        // A tap on the window is play, whatever the window manager said of focus.
+        if (ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_FINGERDOWN) unfocused = false;
+        continue;
+      }
       switch (ev.type) {
         case SDL_QUIT: running = false; break;
         case SDL_APP_WILLENTERBACKGROUND: background = true; break;
@@ -198,6 +213,7 @@ int runWindowed(const Options& o, const std::string& assets) {
     const bool pause = minimised || unfocused || background;
     if (pause != paused) {
       paused = pause;
+      engine.log().info(paused ? "window: paused" : "window: playing");
       if (paused) {
         input.cancel(engine);  // its release would come to another window
         audio.pause();
@@ -223,6 +239,11 @@ int runWindowed(const Options& o, const std::string& assets) {
     }
     last = now;
     const float dt = static_cast<float>(std::min(realDt, 0.1));
+    if (bot) {
+      bot->beforeFrame();
+      if (!bot->stuck().empty()) engine.log().error(bot->stuck()), bot.reset();
+      else if (bot->done()) break;
+    }
     engine.frame(dt, static_cast<float>(realDt));
     if (engine.failed()) {
       rc = 1;

@@ -36,6 +36,8 @@ struct Source {
   enum Kind { mouse, touch, mouseAsTouch } kind;
 };
 
+void PrintTo(const Source& s, std::ostream* os) { *os << s.name; }
+
 SDL_Event mouseButton(bool down, Vec2 points, Uint32 which) {
   SDL_Event e{};
   e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;

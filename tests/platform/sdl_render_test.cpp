@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include <unistd.h>
+
 #include "app/windowed.hpp"
 #include "common/harness.hpp"
 #include "platform/sdl/offscreen.hpp"
@@ -64,10 +66,16 @@ class SdlRender : public ::testing::Test {
     ASSERT_NE(writer_, nullptr);
   }
   std::unique_ptr<Png> shoot() {
-    const std::string path = ::testing::TempDir() + "bah_sdl_render_" + std::to_string(shots_++) + ".png";
+    // CTest runs tests side by side: the name is this process's own.
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->name()) + "_" + std::to_string(getpid()) + "_" + std::to_string(shots_++);
+    for (char& c : name)
+      if (c == '/') c = '_';
+    const std::string path = ::testing::TempDir() + "bah_sdl_render_" + name + ".png";
     EXPECT_TRUE(writer_->write(path));
     auto png = std::make_unique<Png>(path);
     std::remove(path.c_str());
+    EXPECT_TRUE(png->ok()) << path;
     return png;
   }
   // The pixel where the engine maps this world point.
@@ -125,6 +133,8 @@ struct Screen {
   int w, h;
   Vec3 camera;
 };
+
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
 
 class SdlRenderAt : public SdlRender, public ::testing::WithParamInterface<Screen> {};
 
@@ -185,6 +195,7 @@ TEST_F(SdlRender, ParticlesDrawAtTheirEmitterOrder) {
                         Case{"emitter order -1 draws under it", -1, kRed}}) {
     h_.obj("fx")->particles->order = c.order;
     auto png = shoot();
+    ASSERT_TRUE(png->ok());
     EXPECT_TRUE(near(at(*png, e, 4.8f, -1.4f), c.centre)) << c.what;
     EXPECT_TRUE(near(at(*png, e, 4.8f + 0.45f, -1.4f), kRed)) << c.what << ": beside the dot";
   }
@@ -205,6 +216,7 @@ TEST_F(SdlRender, ABadPictureIsReportedOnceAndDrawsNothing) {
   const Rgb under[] = {kBackdrop, kBlue, kBlue};
   for (int round = 0; round < 3; ++round) {
     auto png = shoot();
+    ASSERT_TRUE(png->ok());
     for (std::size_t i = 0; i < std::size(cases); ++i)
       EXPECT_TRUE(near(at(*png, h_.engine(), cases[i].x, cases[i].y), under[i])) << cases[i].picture;
   }

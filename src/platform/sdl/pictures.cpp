@@ -106,6 +106,11 @@ PictureCache::File* PictureCache::file(std::string_view picture) {
   const std::string& n = f.name;
   f.svg = n.size() >= 4 && SDL_strcasecmp(n.c_str() + n.size() - 4, ".svg") == 0;
   if (f.svg && svgNaturalSize(f.bytes, f.width, f.height)) return &f;
+  if (f.svg && f.bytes.find("<svg") == std::string::npos) {
+    // SDL_image would leak the empty parse of a file that is no SVG at all.
+    fail(f, "not an SVG picture");
+    return nullptr;
+  }
   // Not plain numbers, or not an SVG: let SDL_image tell the size.
   SDL_RWops* rw = SDL_RWFromConstMem(f.bytes.data(), static_cast<int>(f.bytes.size()));
   SDL_Surface* s = f.svg ? IMG_LoadSizedSVG_RW(rw, 0, 0) : IMG_Load_RW(rw, 0);
