@@ -25,8 +25,9 @@ if command -v xvfb-run >/dev/null; then
   echo "== start-up to the first presented menu frame, windowed under Xvfb"
   starts=()
   for i in $(seq "$runs"); do
-    ms=$(xvfb-run -a -s "-screen 0 1280x720x24" env BAH_REPORT_FIRST_FRAME=1 "$game" --seconds 0.05 2>&1 |
-         sed -n 's/^first frame: \([0-9.]*\) ms/\1/p' | head -1)
+    # From just before the exec to the first presented frame, dynamic linking included.
+    ms=$(xvfb-run -a -s "-screen 0 1280x720x24" sh -c 'echo "start at: $(date +%s%N)"; exec env BAH_REPORT_FIRST_FRAME=1 "$0" --seconds 0.05' "$game" 2>/dev/null |
+         awk '/^start at:/ {s = $3} /^first frame at:/ {printf "%.1f", ($4 - s) / 1e6}')
     [ -n "$ms" ] && starts+=("$ms")
   done
   [ ${#starts[@]} -gt 0 ] && echo "start-up (median): $(printf '%s\n' "${starts[@]}" | median) ms   (target < 150 ms)"

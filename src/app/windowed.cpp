@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "app/autoplay.hpp"
@@ -108,7 +110,6 @@ int runWindowed(const Options& o, const std::string& assets) {
   Engine engine(device, audio, assets);
   device.setLog(&engine.log());
   if (!setupEngine(engine, o, prefPath)) return 1;
-  audio.openDevice(engine.log());
   {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(w.renderer, &ow, &oh);
@@ -156,6 +157,7 @@ int runWindowed(const Options& o, const std::string& assets) {
 
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
+  bool presented = false;
   double nextShot = o.screenshotEvery;
   bool running = true, minimised = false, unfocused = false, background = false, paused = false;
   int rc = 0;
@@ -257,6 +259,18 @@ int runWindowed(const Options& o, const std::string& assets) {
     }
     view.draw(engine.viewport());
     SDL_RenderPresent(w.renderer);
+    if (!presented) {
+      presented = true;
+      // For the start-up benchmark: wall-clock time of the first presented frame.
+      if (std::getenv("BAH_REPORT_FIRST_FRAME")) {
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        std::printf("first frame at: %lld\n", static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+        std::fflush(stdout);
+      }
+      // Opening a sound device can take a tenth of a second: the menu shows first.
+      audio.openDevice(engine.log());
+    }
     if (engine.quitRequested() || device.quitAsked()) break;
     if (o.seconds && engine.gameTime() + 1e-9 >= *o.seconds) break;
   }

@@ -12,11 +12,13 @@ bool SdlAudio::openDevice(Log& log) {
   if (open_) return true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log.error(std::string("sound: no audio device, playing silent (") + SDL_GetError() + ")");
+    waiting_.clear();
     return false;
   }
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     log.error(std::string("sound: no audio device, playing silent (") + Mix_GetError() + ")");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    waiting_.clear();
     return false;
   }
   open_ = true;
@@ -24,6 +26,9 @@ bool SdlAudio::openDevice(Log& log) {
   owners_.assign(kChannels, ObjectId{});
   started_.assign(kChannels, 0);
   Mix_MasterVolume(muted_ ? 0 : MIX_MAX_VOLUME);
+  std::vector<std::pair<ObjectId, SoundSource>> waiting;
+  waiting.swap(waiting_);
+  for (auto& [source, sound] : waiting) play(source, sound);
   return true;
 }
 
@@ -70,7 +75,10 @@ int SdlAudio::claim(ObjectId source) {
 }
 
 void SdlAudio::play(ObjectId source, const SoundSource& sound) {
-  if (!open_) return;
+  if (!open_) {
+    if (sound.loop) waiting_.emplace_back(source, sound);  // music must not be lost
+    return;
+  }
   Mix_Chunk* chunk = clip(sound.clip);
   if (!chunk) return;
   const int ch = claim(source);
@@ -81,7 +89,11 @@ void SdlAudio::play(ObjectId source, const SoundSource& sound) {
 }
 
 void SdlAudio::stop(ObjectId source) {
-  if (!open_) return;
+  if (!open_) {
+    waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(), [&](auto& w) { return w.first == source; }),
+                   waiting_.end());
+    return;
+  }
   const int ch = channelOf(source);
   if (ch < 0) return;
   Mix_HaltChannel(ch);

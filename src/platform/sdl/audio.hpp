@@ -46,6 +46,8 @@ class SdlAudio final : public AudioOut {
   SceneLoader paths_;
   Log* log_ = nullptr;
   bool open_ = false;
+  // Loops asked for before the device opened (it opens after the first frame).
+  std::vector<std::pair<ObjectId, SoundSource>> waiting_;
   bool muted_ = false;
   std::unordered_map<std::string, Mix_Chunk*> clips_;  // null: could not be read, reported once
   std::vector<ObjectId> owners_;    // per channel

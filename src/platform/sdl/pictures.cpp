@@ -154,7 +154,7 @@ SDL_Texture* PictureCache::rasterise(File& f, int bucket) {
 SDL_Texture* PictureCache::texture(File& f, float largestSide) {
   if (f.broken) return nullptr;
   // Pictures that are not SVG have one size only.
-  const int bucket = f.svg ? pictureBucket(largestSide) : 0;
+  const int bucket = f.svg ? pictureBucket(std::min(largestSide, maxSide_)) : 0;
   for (auto& s : f.sizes)
     if (s.bucket == bucket) {
       s.lastUsed = frame_;

@@ -50,6 +50,9 @@ class PictureCache {
   SDL_Texture* texture(File& f, float largestSide);
 
   void beginFrame() { ++frame_; }
+  // Pictures bigger than the screen (skies, hills) are rasterised at most at
+  // its size and stretched: sharp enough, and far less memory and start-up time.
+  void limitSide(int px) { maxSide_ = static_cast<float>(px); }
   // Frees textures not drawn for a while (a scene that is gone, old sizes).
   void sweep(long unusedFrames);
   // Frees every texture; files stay known (the window changed size).
@@ -69,6 +72,7 @@ class PictureCache {
   Log& log_;
   std::unordered_map<std::string, File, Hash, std::equal_to<>> files_;
   long frame_ = 0;
+  float maxSide_ = 1e9f;
 };
 
 }  // namespace bah

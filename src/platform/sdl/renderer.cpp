@@ -59,6 +59,7 @@ void WorldRenderer::draw(Viewport target) {
   camera_ = world.worldPosition(engine_.camera());
   stats_ = {};
   pictures_.beginFrame();
+  pictures_.limitSide(std::max(target.width, target.height));
   texts_.beginFrame();
 
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
