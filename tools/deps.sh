@@ -9,6 +9,9 @@ BAH_PACKAGES=(
   nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-comic-neue
 )
+# The web page: its build (tools/web/build.sh) and its browser test (tests/web/run.sh).
+BAH_WEB_BUILD_PACKAGES=(cmake ninja-build nlohmann-json3-dev emscripten node-acorn)
+BAH_WEB_TEST_PACKAGES=(chromium)  # and node with npm: see tests/web/run.sh
 
 bah_install() {
   local missing=()

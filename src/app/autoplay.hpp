@@ -62,7 +62,6 @@ class Autoplay {
   double sceneStart_ = 0;
   long lastSteps_ = -1;
   double lastProgress_ = 0;
-  int idleFrames_ = 0;
 };
 
 }  // namespace bah

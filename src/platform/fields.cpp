@@ -1,6 +1,7 @@
 #include "platform/fields.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace bah {
 
@@ -35,8 +36,12 @@ void Fields::number(const char* key, float& out) {
 
 void Fields::integer(const char* key, int& out) {
   if (auto* v = take(key)) {
-    if (v->is_number_integer()) out = v->get<int>();
-    else fail(key, "expected a whole number");
+    if (!v->is_number_integer()) return fail(key, "expected a whole number");
+    // Unsigned reads cover what does not fit a signed 64-bit number.
+    const bool fits = v->is_number_unsigned() ? v->get<std::uint64_t>() <= INT32_MAX
+                                              : v->get<std::int64_t>() >= INT32_MIN && v->get<std::int64_t>() <= INT32_MAX;
+    if (fits) out = v->get<int>();
+    else fail(key, "whole number out of range");
   }
 }
 

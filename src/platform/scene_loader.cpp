@@ -17,7 +17,32 @@ using nlohmann::json;
 
 namespace {
 
-bool readJson(const std::string& full, const std::string& rel, json& out, std::string& error) {
+// Names and keys come from the file: a newline or other control byte in one
+// would split the error line, so they are written as escapes.
+std::string oneLine(const std::string& text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c != 0x7f) {
+      out += ch;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+bool readText(const std::string& full, const std::string& rel, std::string& out, std::string& error) {
   std::ifstream in(full, std::ios::binary);
   if (!in) {
     error = rel + ": cannot open the file";
@@ -25,13 +50,27 @@ bool readJson(const std::string& full, const std::string& rel, json& out, std::s
   }
   std::stringstream buf;
   buf << in.rdbuf();
+  out = buf.str();
+  return true;
+}
+
+bool parseJson(std::string_view text, const std::string& rel, json& out, std::string& error) {
   try {
-    out = json::parse(buf.str());
+    out = json::parse(text);
   } catch (const json::parse_error& e) {
     error = rel + ": not valid JSON (byte " + std::to_string(e.byte) + ")";
     return false;
+  } catch (const json::exception&) {
+    // The parser reports a number too large for a double (1e400) as out_of_range.
+    error = rel + ": not valid JSON (a number out of range)";
+    return false;
   }
   return true;
+}
+
+bool readJson(const std::string& full, const std::string& rel, json& out, std::string& error) {
+  std::string text;
+  return readText(full, rel, text, error) && parseJson(text, rel, out, error);
 }
 
 struct Reader {
@@ -49,6 +88,8 @@ struct Reader {
   bool fileUnder(const std::string& folder, const std::string& rel, std::string& why) {
     std::string full;
     if (rel.empty()) return why = "empty file name", false;
+    // The file system would stop at the NUL and look at another file than the name says.
+    if (rel.find('\0') != std::string::npos) return why = "file name holds a NUL byte", false;
     if (fs::path(rel).is_absolute() || !loader.resolve(folder + "/" + rel, full)) return why = "path \"" + rel + "\" leaves the assets folder", false;
     std::error_code ec;
     if (!fs::is_regular_file(full, ec)) return why = "missing file " + folder + "/" + rel, false;
@@ -64,7 +105,7 @@ struct Reader {
     return true;
   }
 
-  bool object(const json& j, ObjectDef& def, const std::string& where) {
+  bool object(const json& j, ObjectDef& def, const std::string& where, int depth) {
     if (!j.is_object()) return fail(where, "expected an object");
     std::string name;
     if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
@@ -163,9 +204,11 @@ struct Reader {
     }
     if (const json* kids = f.raw("children")) {
       if (!kids->is_array()) return fail(name, "children: expected a list");
+      if (!kids->empty() && depth >= SceneLoader::kMaxDepth)
+        return fail(name, "children: nested deeper than " + std::to_string(SceneLoader::kMaxDepth) + " levels");
       for (std::size_t i = 0; i < kids->size(); ++i) {
         ObjectDef child;
-        if (!object((*kids)[i], child, name + ".children[" + std::to_string(i) + "]")) return false;
+        if (!object((*kids)[i], child, name + ".children[" + std::to_string(i) + "]", depth + 1)) return false;
         def.children.push_back(std::move(child));
       }
     }
@@ -178,7 +221,7 @@ struct Reader {
 
 bool SceneLoader::resolve(const std::string& rel, std::string& full) const {
   const fs::path p(rel);
-  if (rel.empty() || p.is_absolute() || p.has_root_name()) return false;
+  if (rel.empty() || rel.find('\0') != std::string::npos || p.is_absolute() || p.has_root_name()) return false;
   for (const auto& part : p.lexically_normal())
     if (part == "..") return false;
   std::error_code ec;
@@ -227,25 +270,35 @@ std::optional<SceneDef> SceneLoader::parseFile(const std::string& rel, const Reg
                                                std::string& error) const {
   std::string full;
   if (!resolve(rel, full)) {
-    error = rel + ": path leaves the assets folder";
+    error = oneLine(rel + ": path leaves the assets folder");
     return std::nullopt;
   }
+  std::string text;
+  if (!readText(full, rel, text, error)) {
+    error = oneLine(error);
+    return std::nullopt;
+  }
+  return parseText(text, rel, reg, fx, error);
+}
+
+std::optional<SceneDef> SceneLoader::parseText(std::string_view text, const std::string& rel, const Registry& reg,
+                                               const ParticleSystem& fx, std::string& error) const {
+  const auto failed = [&](const std::string& why) -> std::optional<SceneDef> {
+    error = oneLine(why);
+    return std::nullopt;
+  };
   json j;
-  if (!readJson(full, rel, j, error)) return std::nullopt;
-  if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array() || j.size() != 1) {
-    error = rel + ": expected {\"objects\": [...]}";
-    return std::nullopt;
-  }
+  std::string why;
+  if (!parseJson(text, rel, j, why)) return failed(why);
+  if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array() || j.size() != 1)
+    return failed(rel + ": expected {\"objects\": [...]}");
   Reader r{*this, reg, fx, rel, {}};
   SceneDef def;
   def.file = rel;
   const json& objs = j["objects"];
   for (std::size_t i = 0; i < objs.size(); ++i) {
     ObjectDef o;
-    if (!r.object(objs[i], o, "objects[" + std::to_string(i) + "]")) {
-      error = r.error;
-      return std::nullopt;
-    }
+    if (!r.object(objs[i], o, "objects[" + std::to_string(i) + "]", 0)) return failed(r.error);
     def.objects.push_back(std::move(o));
   }
   return def;

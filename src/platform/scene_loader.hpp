@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/object.hpp"
@@ -36,6 +37,12 @@ class SceneLoader {
   std::optional<SceneDef> parse(int buildIndex, const Registry& reg, const ParticleSystem& fx, std::string& error) const;
   std::optional<SceneDef> parseFile(const std::string& rel, const Registry& reg, const ParticleSystem& fx,
                                     std::string& error) const;
+  // The text of a scene file named `rel` (for its error lines); the files it
+  // names are looked up in the assets folder as for a file read from there.
+  std::optional<SceneDef> parseText(std::string_view text, const std::string& rel, const Registry& reg,
+                                    const ParticleSystem& fx, std::string& error) const;
+  // Children nest at most this deep; deeper is an error, not a stack overflow.
+  static constexpr int kMaxDepth = 32;
   // Joins `rel` to the assets folder; false when it would leave it.
   bool resolve(const std::string& rel, std::string& full) const;
 

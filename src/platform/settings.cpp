@@ -1,5 +1,6 @@
 #include "platform/settings.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,32 @@
 
 namespace bah {
 
+namespace {
+
+// Whole numbers past int64 parse as unsigned: read as signed they would wrap
+// into range (18446744073709551615 as -1).
+bool fitsInt(const nlohmann::json& v) {
+  if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX);
+  return v.is_number_integer() && v.get<std::int64_t>() >= INT32_MIN && v.get<std::int64_t>() <= INT32_MAX;
+}
+
+// Fills `out` from the file's JSON; what was wrong, or empty.
+std::string readValues(const nlohmann::json& j, std::map<std::string, std::variant<int, std::string>>& out) {
+  if (j.is_discarded()) return "not valid JSON";
+  if (!j.is_object()) return "expected a JSON object";
+  for (const auto& [k, v] : j.items()) {
+    if (fitsInt(v))
+      out[k] = v.get<int>();
+    else if (v.is_string())
+      out[k] = v.get<std::string>();
+    else  // dump() quotes the key and escapes a newline in it: the error stays one line
+      return "setting " + nlohmann::json(k).dump() + " is neither a whole number nor a text";
+  }
+  return {};
+}
+
+}  // namespace
+
 void Settings::open(const std::string& path, Log* log) {
   values_.clear();
   path_ = path;
@@ -17,23 +44,18 @@ void Settings::open(const std::string& path, Log* log) {
   log_ = log;
   if (path.empty()) return;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return;  // no file yet: no settings
-  std::stringstream buf;
-  buf << in.rdbuf();
-  nlohmann::json j = nlohmann::json::parse(buf.str(), nullptr, false);
   std::string why;
-  if (j.is_discarded()) why = "not valid JSON";
-  else if (!j.is_object()) why = "expected a JSON object";
-  else
-    for (auto& [k, v] : j.items()) {
-      if (v.is_number_integer() && v.get<long long>() >= INT32_MIN && v.get<long long>() <= INT32_MAX)
-        values_[k] = v.get<int>();
-      else if (v.is_string()) values_[k] = v.get<std::string>();
-      else {
-        why = "setting \"" + k + "\" is neither a whole number nor a text";
-        break;
-      }
-    }
+  if (!in) {
+    // Only a file that is not there means no settings yet; one that is there
+    // but cannot be read (no permission, a symlink loop) must not be written over.
+    std::error_code ec;
+    if (std::filesystem::status(path, ec).type() == std::filesystem::file_type::not_found) return;
+    why = "cannot be read";
+  } else {
+    std::stringstream buf;
+    buf << in.rdbuf();
+    why = readValues(nlohmann::json::parse(buf.str(), nullptr, false), values_);
+  }
   if (!why.empty()) {
     values_.clear();
     corrupt_ = true;
@@ -71,7 +93,7 @@ bool Settings::save() {
     return false;
   }
   nlohmann::json j = nlohmann::json::object();
-  for (auto& [k, v] : values_) std::visit([&](auto& x) { j[k] = x; }, v);
+  for (auto& entry : values_) std::visit([&](auto& x) { j[entry.first] = x; }, entry.second);
   std::error_code ec;
   const std::filesystem::path target(path_);
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);

@@ -15,16 +15,20 @@ struct EngineRig {
   Engine& e() { return h.engine(); }
 };
 
-// Removes itself in update; the rest of its handler still runs.
+// Removes itself in update; the rest of its handler still runs. It is freed
+// at the end of the frame, so what it saw is kept outside it.
+struct RemoverSaw {
+  int updates = 0;
+  bool finished = false;
+};
 class SelfRemover : public Script {
   BAH_COMPONENT(SelfRemover)
  public:
-  int updates = 0;
-  bool finished = false;
+  RemoverSaw* saw = nullptr;
   void update() override {
-    ++updates;
+    ++saw->updates;
     engine().remove(this);
-    finished = true;
+    saw->finished = true;
   }
 };
 
@@ -57,11 +61,13 @@ TEST(Engine, StartRunsInTheFirstFrameAfterBeingAdded) {
 TEST(Engine, RemovalTakesEffectAtTheEndOfTheFrame) {
   EngineRig r;
   const ObjectId id = r.h.world().create("thing");
-  auto* rm = r.e().add<SelfRemover>(id);
+  RemoverSaw saw;
+  r.e().add<SelfRemover>(id)->saw = &saw;
   auto* rec = r.e().add<Recorder>(id);
   r.h.frames(1);  // start
   r.h.frames(1);  // update: removes itself, the handler finishes
-  EXPECT_TRUE(rm->finished);
+  EXPECT_TRUE(saw.finished);
+  EXPECT_EQ(saw.updates, 1);
   EXPECT_EQ(r.e().get<SelfRemover>(id), nullptr);
   r.h.frames(2);
   EXPECT_EQ(r.e().get(id)->components.size(), 1u);

@@ -57,6 +57,11 @@ TEST(SceneLoader, EachBadInputGivesOneLineNamingFileObjectAndKey) {
        "unknown particle preset"},
       {"bad child", R"({"objects": [{"name": "p", "children": [{"name": "c", "active": 1}]}]})",
        "object \"c\": active: expected true or false"},
+      {"number out of range", R"({"objects": [{"name": "x", "position": [1e400, 0]}]})", "not valid JSON"},
+      {"whole number out of range", R"({"objects": [{"name": "x", "sprite": {"order": 4294967297}}]})",
+       "sprite.order: whole number out of range"},
+      {"NUL in a file name", R"({"objects": [{"name": "x", "sprite": {"picture": "box.svg\u0000.png"}}]})",
+       "sprite.picture"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

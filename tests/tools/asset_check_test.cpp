@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/game_setup.hpp"
+#include "asset_check_lib.hpp"
+#include "platform/particles.hpp"
+#include "platform/registry.hpp"
+
+namespace bah::test {
+namespace {
+
+using namespace asset_check;
+
+bool contains(const std::string& line, const std::string& part) { return line.find(part) != std::string::npos; }
+
+// The fixture's finale has one fault of each kind the checker looks for, and
+// a "home" button with everything it needs; the second scene names a picture
+// that is not there.
+TEST(AssetCheck, ReportsEachFaultOnceAndNothingElse) {
+  Registry reg;
+  registerGame(reg);
+  const NeedsTable needs = [](int index, const SceneDef&) {
+    if (index != 0) return std::vector<Need>{};
+    return std::vector<Need>{
+        {"home", kSprite | kButton | kHitArea, {}, {}, "test"},
+        {"yeee", kSound, {}, {}, "test"},
+        {"pr1", kParticles, {}, {}, "test"},
+        {"pr1", kParticles, {}, {}, "test again"},  // a second lookup: still one line
+        {"scene11", 0, "scene11", {"home", "dance"}, "test"},
+        {"home", 0, "scene1", {}, "test"},
+    };
+  };
+  std::vector<std::string> got = checkAssets(BAH_FIXTURES_DIR "/asset_check", reg, needs);
+  std::vector<std::string> want = {
+      R"(scenes/finale.json: object "yeee": has no sound (test))",
+      R"(scenes/finale.json: object "pr1": missing (test))",
+      R"(scenes/finale.json: object "scene11": no script on it has step "dance" (test))",
+      R"(scenes/finale.json: object "home": has no component scene1 (test))",
+      R"(scenes/finale.json: object "replay": button runs step "replayy" on "scene11", which no script there has)",
+      R"(scenes/finale.json: object "rateUs": is a button without a hit area, so it cannot be pressed)",
+      R"(scenes/finale.json: object "rateUs": button target "nowhere" is not in the scene)",
+      R"(scenes/finale.json: object "pr2": particle preset "puff" draws missing file sprites/gone.svg)",
+      R"(scenes/finale.json: object "piece": is draggable (Drag) but has no hit area)",
+      R"(scenes/missing_file.json: object "x": sprite.picture: missing file sprites/nothere.svg)",
+  };
+  std::sort(got.begin(), got.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want);
+}
+
+// The game's table names what the drop tables use: a scene without one of
+// a drag class's outlines, or whose script lacks a drop step, is reported.
+TEST(AssetCheck, GameTableTakesTheDropTables) {
+  Registry reg;
+  registerGame(reg);
+  SceneLoader loader(BAH_FIXTURES_DIR "/asset_check");
+  ParticleSystem fx;
+  SceneDef scene;
+  scene.file = "scenes/scene9.json";
+  ObjectDef grass;
+  grass.object.name = "grass";
+  grass.object.sprite = Sprite{};
+  grass.object.hitArea = HitArea{};
+  scene.objects.push_back(std::move(grass));
+  ObjectDef script;
+  script.object.name = "scene9";
+  script.components.push_back(reg.make("scene7"));  // has step3 and step5 too, but is not scene9
+  scene.objects.push_back(std::move(script));
+
+  const std::vector<std::string> got = checkScene(scene, gameNeeds(9, scene), loader, fx);
+  for (const char* line : {R"(object "grassa": missing (s9_Drag1 outline))", R"(object "wall": missing)",
+                           R"(object "prtt5": missing (s9_Drag1 drop))", R"(object "Arrow": missing)",
+                           R"(object "scene9": has no component scene9)", R"(object "next": missing)",
+                           R"(object "wellsound": missing (the end of the scene))"}) {
+    SCOPED_TRACE(line);
+    EXPECT_TRUE(std::any_of(got.begin(), got.end(), [&](const std::string& l) { return contains(l, line); }));
+  }
+  // The piece itself has its sprite and hit area.
+  EXPECT_TRUE(std::none_of(got.begin(), got.end(), [](const std::string& l) { return contains(l, "\"grass\""); }));
+}
+
+}  // namespace
+}  // namespace bah::test
