@@ -111,6 +111,7 @@ class Drag final : public PointerDrag {
 class CollisionScript final : public Script {
   BAH_COMPONENT(CollisionScript)
   void triggerEnter(ObjectId other) override;
+  bool wantsContacts() const override { return true; }
 };
 
 }  // namespace bah

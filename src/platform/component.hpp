@@ -34,6 +34,8 @@ class Component {
   virtual void drag() {}
   virtual void release() {}
   virtual void triggerEnter(ObjectId /*other*/) {}
+  // True for components that listen for trigger contacts (the engine skips the test otherwise).
+  virtual bool wantsContacts() const { return false; }
   virtual void onDisable() {}
   virtual void onDestroy() {}
   // Fields given with the scene; unknown keys are an error (Fields reports them).

@@ -158,10 +158,8 @@ void Engine::deliverPointer() {
 
 void Engine::updateComponents() {
   scratch_.clear();
-  world_.forEach([&](ObjectId, Object& o) {
-    for (auto& c : o.components)
-      if (c->started_ && c->enabled_ && !c->removed_) scratch_.push_back(c.get());
-  });
+  for (Component* c : live_)
+    if (c->started_ && c->enabled_ && !c->removed_) scratch_.push_back(c);
   // A component switched off earlier in this pass is skipped.
   for (Component* c : scratch_)
     if (!c->removed_ && c->enabled_ && world_.activeInHierarchy(c->self_)) c->update();
@@ -185,6 +183,10 @@ Box worldBox(const World& w, ObjectId id, const HitArea& h) {
 
 // 2D trigger contact: a trigger area reports each collider that starts to overlap it.
 void Engine::contacts() {
+  if (std::none_of(live_.begin(), live_.end(), [](Component* c) { return c->wantsContacts() && !c->removed_; })) {
+    touching_.clear();
+    return;
+  }
   auto& triggers = triggers_;
   auto& colliders = colliders_;
   triggers.clear();
@@ -294,6 +296,7 @@ void Engine::endOfFrame() {
 
 void Engine::dropComponent(Component* c) {
   auto gone = [c](Component* x) { return x == c; };
+  live_.erase(std::remove_if(live_.begin(), live_.end(), gone), live_.end());
   toStart_.erase(std::remove_if(toStart_.begin(), toStart_.end(), gone), toStart_.end());
   toRemove_.erase(std::remove_if(toRemove_.begin(), toRemove_.end(), gone), toRemove_.end());
   timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [c](const Timer& t) { return t.owner == c; }),
@@ -378,6 +381,7 @@ Component* Engine::attach(ObjectId id, std::unique_ptr<Component> c) {
   raw->awoken_ = true;
   raw->awake();
   if (!world_.get(id) || raw->removed_) return nullptr;  // it took itself (or its object) away
+  live_.push_back(raw);
   toStart_.push_back(raw);
   return raw;
 }
@@ -493,7 +497,10 @@ bool Engine::loadScene(int index) {
       if (c->awoken_ || c->removed_) continue;
       c->awoken_ = true;
       c->awake();
-      if (world_.get(id) && !c->removed_) toStart_.push_back(c);
+      if (world_.get(id) && !c->removed_) {
+        live_.push_back(c);
+        toStart_.push_back(c);
+      }
     }
   }
   return true;

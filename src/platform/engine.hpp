@@ -199,6 +199,7 @@ class Engine {
   std::unique_ptr<AdsSdk> ads_;
   std::unordered_map<std::type_index, std::unique_ptr<SharedBase>> shared_;
 
+  std::vector<Component*> live_;  // every component set up in the world, in the order it came
   std::vector<Component*> toStart_;
   std::vector<Component*> toRemove_;
   std::vector<ObjectId> toDestroy_;
