@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/fields.hpp"
+#include "platform/url.hpp"
 
 namespace bah {
 
@@ -17,25 +18,6 @@ struct AdsShared final : SharedBase {
 };
 
 Json requestJson(const AdRequest& r) { return Json{{"keywords", r.keywords}, {"extras", r.extras}}; }
-
-// Everything but the unreserved characters is escaped, so the package name
-// can only ever be the value of `id`.
-std::string urlEncode(const std::string& s) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '_' || c == '.' || c == '~';
-    if (plain) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
 
 }  // namespace
 

@@ -68,6 +68,16 @@ bool setupEngine(Engine& e, const Options& o, const std::string& defaultSettings
   return !e.failed();
 }
 
+Autoplay::Config autoplayConfig(const Options& o) {
+  Autoplay::Config cfg;
+  cfg.end = o.autoplayEnd == "replay" ? Autoplay::End::replay
+            : o.autoplayEnd == "stay" ? Autoplay::End::stay
+                                      : Autoplay::End::home;
+  cfg.sloppy = o.autoplaySloppy;
+  cfg.seed = o.seed;
+  return cfg;
+}
+
 std::string findAssets(const Options& o, const char* argv0) {
   if (!o.assets.empty()) return o.assets;
   namespace fs = std::filesystem;

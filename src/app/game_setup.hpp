@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "app/autoplay.hpp"
+
 namespace bah {
 
 class Registry;
@@ -17,6 +19,9 @@ void registerGame(Registry& r);
 // Everything a run needs before its first scene, the same for every back end:
 // components, log and trace files, settings, seed. False after one error line.
 bool setupEngine(Engine& engine, const Options& o, const std::string& defaultSettingsPath);
+
+// Autoplay as the command line asks for it.
+Autoplay::Config autoplayConfig(const Options& o);
 
 // The assets folder: --assets, else next to the program or in the source tree.
 std::string findAssets(const Options& o, const char* argv0);

@@ -6,6 +6,7 @@
 #include "app/game_setup.hpp"
 #include "app/monkey.hpp"
 #include "app/options.hpp"
+#include "app/screenshots.hpp"
 #include "app/windowed.hpp"
 #include "platform/engine.hpp"
 #include "platform/headless/headless_device.hpp"
@@ -24,20 +25,11 @@ int runHeadless(const Options& o, const std::string& assets) {
   Engine engine(device, device, assets);
   if (!setupEngine(engine, o, "")) return 1;
 
-  std::unique_ptr<ScreenshotWriter> shots;
-  int shotCount = 0;
-  auto shoot = [&](const std::string& what) {
-    if (!shots) return;
-    char name[64];
-    std::snprintf(name, sizeof name, "%03d-scene%02d-%s.png", shotCount++, engine.sceneIndex(), what.c_str());
-    shots->write((std::filesystem::path(o.screenshots) / name).string());
-  };
+  SceneShots shots;
   if (!o.screenshots.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(o.screenshots, ec);
-    shots = makeScreenshotWriter(engine, o.width, o.height);
-    if (!shots) return 1;
-    engine.beforeLoad = [&](int, int) { shoot("end"); };
+    auto writer = makeScreenshotWriter(engine, o.width, o.height);
+    if (!writer) return 1;
+    shots.open(engine, o, std::move(writer));
   }
   engine.setViewport({o.width, o.height});
   if (!engine.loadScene(o.scene)) return 1;
@@ -46,13 +38,7 @@ int runHeadless(const Options& o, const std::string& assets) {
   if (o.monkey) monkey = std::make_unique<Monkey>(engine, *o.monkey, o.monkeyEvents);
   std::unique_ptr<Autoplay> bot;
   if (o.autoplay || o.monkey) {
-    Autoplay::Config cfg;
-    cfg.end = o.autoplayEnd == "replay" ? Autoplay::End::replay
-              : o.autoplayEnd == "stay" ? Autoplay::End::stay
-                                        : Autoplay::End::home;
-    cfg.sloppy = o.autoplaySloppy;
-    cfg.seed = o.seed;
-    bot = std::make_unique<Autoplay>(engine, cfg);
+    bot = std::make_unique<Autoplay>(engine, autoplayConfig(o));
     if (!o.monkey)
       bot->onSceneLeft = [](int scene, double seconds) { std::printf("scene %2d: %6.1f s\n", scene, seconds); };
   }
@@ -61,7 +47,6 @@ int runHeadless(const Options& o, const std::string& assets) {
   // Autoplay ends by itself; the cap only stops a run that never would.
   const double limit = o.seconds ? *o.seconds : 4 * 3600.0;
   const long frames = static_cast<long>(std::ceil(limit * o.fps - 1e-9));
-  double nextShot = o.screenshotEvery;
   for (long i = 0; i < frames && !engine.quitRequested(); ++i) {
     if (monkey && !monkey->finished()) monkey->beforeFrame();
     else if (bot) bot->beforeFrame();
@@ -72,14 +57,9 @@ int runHeadless(const Options& o, const std::string& assets) {
     if (bot && bot->done()) break;
     engine.frame(dt);
     if (engine.failed()) return 1;
-    if (o.screenshotEvery > 0 && engine.gameTime() + 1e-9 >= nextShot) {
-      char tag[32];
-      std::snprintf(tag, sizeof tag, "t%05.1f", engine.gameTime());
-      shoot(tag);
-      nextShot += o.screenshotEvery;
-    }
+    shots.afterFrame();
   }
-  shoot("last");
+  shots.last();
   if (bot && !bot->done() && !o.seconds) {
     std::fprintf(stderr, "autoplay: did not reach its end\n");
     return 1;

@@ -12,6 +12,7 @@
 #include "app/autoplay.hpp"
 #include "app/game_setup.hpp"
 #include "app/options.hpp"
+#include "app/screenshots.hpp"
 #include "platform/engine.hpp"
 #include "platform/sdl/audio.hpp"
 #include "platform/sdl/input.hpp"
@@ -128,37 +129,21 @@ int runWindowed(const Options& o, const std::string& assets) {
   };
   resized();
 
-  std::unique_ptr<ScreenshotWriter> shots;
-  int shotCount = 0;
-  auto shoot = [&](const char* what) {
-    if (!shots) return;
-    char name[64];
-    std::snprintf(name, sizeof name, "%03d-scene%02d-%s.png", shotCount++, engine.sceneIndex(), what);
-    shots->write((std::filesystem::path(o.screenshots) / name).string());
-  };
+  SceneShots shots;
   if (!o.screenshots.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(o.screenshots, ec);
-    shots = makeScreenshotWriter(engine, o.width, o.height);
-    if (!shots) return 1;
-    engine.beforeLoad = [&](int, int) { shoot("end"); };
+    auto writer = makeScreenshotWriter(engine, o.width, o.height);
+    if (!writer) return 1;
+    shots.open(engine, o, std::move(writer));
   }
   if (!engine.loadScene(o.scene)) return 1;
   std::unique_ptr<Autoplay> bot;  // a demo that plays itself
   if (o.autoplay) {
-    Autoplay::Config cfg;
-    cfg.end = o.autoplayEnd == "replay" ? Autoplay::End::replay
-              : o.autoplayEnd == "stay" ? Autoplay::End::stay
-                                        : Autoplay::End::home;
-    cfg.sloppy = o.autoplaySloppy;
-    cfg.seed = o.seed;
-    bot = std::make_unique<Autoplay>(engine, cfg);
+    bot = std::make_unique<Autoplay>(engine, autoplayConfig(o));
   }
 
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   bool presented = false;
-  double nextShot = o.screenshotEvery;
   bool running = true, minimised = false, unfocused = false, background = false, paused = false;
   int rc = 0;
   while (running) {
@@ -251,12 +236,7 @@ int runWindowed(const Options& o, const std::string& assets) {
       rc = 1;
       break;
     }
-    if (o.screenshotEvery > 0 && engine.gameTime() + 1e-9 >= nextShot) {
-      char tag[32];
-      std::snprintf(tag, sizeof tag, "t%05.1f", engine.gameTime());
-      shoot(tag);
-      nextShot += o.screenshotEvery;
-    }
+    shots.afterFrame();
     view.draw(engine.viewport());
     SDL_RenderPresent(w.renderer);
     if (!presented) {
@@ -274,7 +254,7 @@ int runWindowed(const Options& o, const std::string& assets) {
     if (engine.quitRequested() || device.quitAsked()) break;
     if (o.seconds && engine.gameTime() + 1e-9 >= *o.seconds) break;
   }
-  shoot("last");
+  shots.last();
   return engine.failed() ? 1 : rc;
 }
 
