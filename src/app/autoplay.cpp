@@ -109,9 +109,11 @@ void Autoplay::watchProgress() {
     lastSteps_ = e_.stepsRun();
     lastProgress_ = e_.gameTime();
   } else if (e_.gameTime() - lastProgress_ > cfg_.patience) {
+    const std::string after = e_.lastStep().empty()
+                                  ? std::string("before any step ran")
+                                  : "after step " + std::string(e_.lastScript()) + "." + std::string(e_.lastStep());
     stuck_ = "autoplay: scene " + std::to_string(scene) + " made no progress for " +
-             std::to_string(static_cast<int>(cfg_.patience)) + " s; it waited after step " +
-             std::string(e_.lastScript()) + "." + std::string(e_.lastStep());
+             std::to_string(static_cast<int>(cfg_.patience)) + " s; it waited " + after;
   }
 }
 

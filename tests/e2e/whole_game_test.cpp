@@ -150,3 +150,25 @@ TEST(WholeGame, MonkeyInEverySceneLeavesNoSoftLock) {
 
 }  // namespace
 }  // namespace bah::test
+
+namespace bah::test {
+namespace {
+
+// A scene with nothing to do: autoplay gives up after its patience with one
+// line naming the scene and the last step, instead of running for ever.
+TEST(WholeGame, AutoplaySaysWhereItGotStuck) {
+  Harness h(BAH_FIXTURES_DIR "/engine", false);
+  ASSERT_TRUE(h.engine().loadScene(0));
+  Autoplay bot(h.engine(), {.end = Autoplay::End::home, .seed = 1, .patience = 5});
+  int frames = 0;
+  while (bot.stuck().empty() && frames++ < 60 * 30) {
+    bot.beforeFrame();
+    h.frames(1);
+  }
+  EXPECT_NEAR(h.engine().gameTime(), 5, 0.1);
+  EXPECT_NE(bot.stuck().find("scene 0 made no progress for 5 s"), std::string::npos) << bot.stuck();
+  EXPECT_FALSE(bot.done());
+}
+
+}  // namespace
+}  // namespace bah::test

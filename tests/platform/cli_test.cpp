@@ -97,3 +97,26 @@ TEST(CommandLine, ABrokenSceneStopsWithOneErrorLineAndNonZeroCode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLine, AutoplayAndMonkeyRunsEndByThemselves) {
+  struct Case {
+    const char* args;
+    const char* says;
+  } cases[] = {
+      {"--headless --scene 9 --autoplay --autoplay-end stay", "game time:"},
+      {"--headless --scene 10 --autoplay --autoplay-end replay", "game time:"},
+      {"--headless --scene 7 --monkey 5 --monkey-events 600 --autoplay-end stay", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const ProcessRun r = run(std::string("--assets ") + BAH_ASSETS_DIR + " " + c.args);
+    EXPECT_EQ(r.code, 0);
+    std::string all;
+    for (auto& l : r.lines) all += l + "\n";
+    EXPECT_NE(all.find(c.says), std::string::npos) << all;
+  }
+}
+
+}  // namespace
