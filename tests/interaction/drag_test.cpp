@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "common/scene_checks.hpp"
 #include "interaction/interaction_fixture.hpp"
 
 namespace bah::test {
@@ -23,10 +24,6 @@ const DropRow& rowOf(const DragPiece& d, std::string_view piece, int flag) {
   auto it = std::find_if(rows.begin(), rows.end(), [&](const DropRow& r) { return r.piece == piece && r.flag == flag; });
   EXPECT_NE(it, rows.end());
   return *it;
-}
-
-int countOf(const std::vector<std::string>& lines, std::string_view text) {
-  return static_cast<int>(std::count(lines.begin(), lines.end(), text));
 }
 
 // ---------------------------------------------------------------- zone style

@@ -2,14 +2,13 @@
 
 #include <array>
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "ads/mob_ads_network.hpp"
 #include "common/harness.hpp"
+#include "common/scene_checks.hpp"
 #include "interaction/drag.hpp"
-#include "platform/ads_sim.hpp"
 #include "shell/game_manager.hpp"
 
 namespace bah::test {
@@ -37,20 +36,11 @@ constexpr Colour kBlue{"blue", "In bb", "d3", "d4", "pb", "0"};
 constexpr Colour kRed{"red", "In rr", "d5", "d6", "pr", "1"};
 constexpr std::array<const char*, 6> kLayers{"d1", "d2", "d3", "d4", "d5", "d6"};
 
-Vec3 at(Vec2 p) { return {p.x, p.y, 0}; }
-
 // Alpha after n coats, added in single precision as the gun adds them.
 float coats(int n) {
   float a = 0;
   for (int i = 0; i < n; ++i) a += s10_Drag1::kCoat;
   return a;
-}
-
-std::vector<std::string> stepsOf(const Harness& h, std::string_view script) {
-  std::vector<std::string> out;
-  for (auto& s : h.steps())
-    if (s.script == script) out.push_back(s.step);
-  return out;
 }
 
 // Sounds and particles in the order they were played, started and stopped.
@@ -69,12 +59,6 @@ bool emitting(Harness& h, std::string_view name) {
   return false;
 }
 
-int count(const std::vector<std::string>& lines, std::string_view text) {
-  int n = 0;
-  for (auto& l : lines) n += l == text;
-  return n;
-}
-
 // A visit of scene 10, with the moves a child makes.
 struct Play {
   Harness h;
@@ -89,7 +73,7 @@ struct Play {
     return ok;
   }
   GameManager& gm() { return GameManager::instance(h.engine()); }
-  float alpha(std::string_view name) { return h.obj(name)->sprite->color.a; }
+  float alpha(std::string_view name) { return test::alpha(h, name); }
   float pan() const { return kPanTo - camStart.x; }
   bool arrive() { return h.untilStep("step22", 10); }
   int drags() {
@@ -230,14 +214,10 @@ TEST(Scene10Play, PaintsBothWallsAndLoadsTheFinale) {
 
     EXPECT_NEAR(h.stepTime("step1"), p.loadedAt, kTol);
     EXPECT_GT(std::abs(p.pan() / 3 - 3), 0.1) << "the pan must tell speed from time";
-    const struct {
-      const char* from;
-      const char* to;
-      double seconds;
-    } gaps[] = {{"step1", "step2", 3},        {"step2", "step22", 1},        {"step4", "step5", 1},
+    const Gap gaps[] = {{"step1", "step2", 3},        {"step2", "step22", 1},        {"step4", "step5", 1},
                 {"step5", "step6", p.pan() / 3}, {"step7", "next", 1},        {"next", "particles", 0},
                 {"play", "ssdd", 0}};
-    for (auto& g : gaps) EXPECT_NEAR(h.stepTime(g.to) - h.stepTime(g.from), g.seconds, kTol) << g.from << " -> " << g.to;
+    expectGaps(h, gaps, kTol);
 
     const std::string spray = std::string(route.first->spray) + " start";
     std::vector<std::string> want{"click play"};
@@ -297,7 +277,7 @@ TEST(Scene10Play, WallFinishesTheFrameAfterTheLayerPassesOne) {
   EXPECT_NEAR(h.pos("shower").y, kGunSpot.y, 1e-4);
   EXPECT_EQ(p.drags(), 0);
   p.finger.release();
-  EXPECT_EQ(count(h.logTexts(), "shower 1 debug"), kFull + 1);
+  EXPECT_EQ(countOf(h.logTexts(), "shower 1 debug"), kFull + 1);
 }
 
 // However far the finger goes, the gun stays over its wall; within its bounds
@@ -400,8 +380,8 @@ TEST(Scene10Play, BarLeavesAfterTheThirdDifferentColour) {
   p.finger.tapAt({kBarAway, 1.5f, 0});
   p.finger.tap("blue");
   EXPECT_EQ(gm.rr, 1);
-  EXPECT_EQ(count(stepsOf(h, "scene10"), "step3"), 4);
-  EXPECT_EQ(count(h.logTexts(), "shower drag"), 1);
+  EXPECT_EQ(countOf(stepsOf(h, "scene10"), "step3"), 4);
+  EXPECT_EQ(countOf(h.logTexts(), "shower drag"), 1);
   EXPECT_EQ(p.drags(), 1);
 
   p.finger.press("shower");
@@ -423,7 +403,7 @@ TEST(Scene10Play, ReplayAfterTheFinaleMakesTheGunDraggableAgain) {
   ASSERT_TRUE(p.load());
   ASSERT_TRUE(p.arrive());
   p.finger.tap("blue");
-  EXPECT_EQ(count(h.logTexts(), "shower drag"), 2);
+  EXPECT_EQ(countOf(h.logTexts(), "shower drag"), 2);
   EXPECT_TRUE(p.gm().p1 && p.gm().sh1);
   p.finger.tap("red");
   EXPECT_EQ(p.drags(), 1);
@@ -526,29 +506,17 @@ TEST(Scene10Assets, WallsLieInTheirZonesAndInView) {
 // Scene 10 brings back the banner that scene 8 hid, before anything else.
 TEST(Scene10Ads, BannerIsShownFirstThingAtTheStart) {
   Harness h;
-  h.engine().setAds(std::make_unique<AdsSim>());
-  auto* ads = h.engine().add<MobAdsNetwork>(h.world().create("ads"));
-  ads->PackageName = "com.example.house";
-  ads->intersitialUsed = ads->rewardedAdUsed = false;
-  ads->InitializeAds();
-  ASSERT_TRUE(h.until([&] { return h.engine().ads()->onScreen(1280, 720).banner; }, 5));
+  auto* ads = startAds(h);
+  ASSERT_TRUE(h.until([&] { return bannerOnScreen(h); }, 5));
   ads->HideBanner();
   h.frames(1);
-  ASSERT_FALSE(h.engine().ads()->onScreen(1280, 720).banner);
+  ASSERT_FALSE(bannerOnScreen(h));
 
   ASSERT_TRUE(h.engine().loadScene(10));
   h.frames(2);
   EXPECT_EQ(ads->statusOfBanner, BannerStatus::Show);
-  EXPECT_TRUE(h.engine().ads()->onScreen(1280, 720).banner);
-  std::vector<std::string> order;
-  for (auto& e : h.engine().trace().events()) {
-    if (e.scene != 10) continue;
-    if (e.event == "ads") order.push_back(e.str("call"));
-    if (e.event == "step") order.push_back(e.str("step"));
-  }
-  ASSERT_GE(order.size(), 2u);
-  EXPECT_EQ(order[0], "ShowBanner");
-  EXPECT_EQ(order[1], "step1");
+  EXPECT_TRUE(bannerOnScreen(h));
+  expectAdsCallFirst(h, 10, "ShowBanner");
 }
 
 }  // namespace

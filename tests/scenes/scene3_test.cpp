@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/harness.hpp"
-#include "shell/game_manager.hpp"
+#include "common/scene_checks.hpp"
 
 namespace bah::test {
 namespace {
@@ -34,77 +33,8 @@ constexpr Cycle kCycles[] = {
     {"tall4", "cut4", "step22", "step23", "step24", "step25", -2.298f},
 };
 
-std::vector<std::string> stepsOf(const Harness& h, std::string_view script) {
-  std::vector<std::string> out;
-  for (auto& s : h.steps())
-    if (s.script == script) out.push_back(s.step);
-  return out;
-}
-
-float alpha(Harness& h, std::string_view name) { return h.obj(name)->sprite->color.a; }
-
-void expectAt(Harness& h, std::string_view name, Vec3 want) {
-  const Vec3 p = h.pos(name);
-  EXPECT_NEAR(p.x, want.x, 1e-4) << name;
-  EXPECT_NEAR(p.y, want.y, 1e-4) << name;
-}
-
-// Whether the object's scale changes over the next frames.
-bool pulsing(Harness& h, std::string_view name) {
-  const Vec3 before = h.obj(name)->scale;
-  h.frames(2);
-  return h.obj(name)->scale != before;
-}
-
-// How often the trace shows `object`'s sound or particles doing `action`.
-struct Cue {
-  const char* event;  // "sound" or "particles"
-  const char* object;
-  const char* action;
-  int times;
-};
-int countOf(const Harness& h, const Cue& c) {
-  int n = 0;
-  for (const TraceEvent& e : h.events(c.event)) n += e.str("object") == c.object && e.str("action") == c.action;
-  return n;
-}
-
-// The finger goes through screen pixels, so only some world positions can be
-// reached: finds a press on the piece and a point to move to that put it
-// exactly on `bound` along `axis`.
-struct Reach {
-  Vec3 press, to;
-};
-std::optional<Reach> reachExactly(Harness& h, Vec3 rest, Vec3 bound, int axis) {
-  Engine& e = h.engine();
-  auto pointer = [&](Vec3 w) { return e.screenToWorld(e.worldToScreen(w)); };
-  for (int i = 0; i < 64; ++i) {
-    Vec3 press = rest;
-    press[axis] += static_cast<float>(i) * 1e-5f;
-    const Vec3 offset = rest - pointer(press);
-    for (int j = -64; j <= 64; ++j) {
-      Vec3 to = bound - offset;
-      to[axis] += static_cast<float>(j) * 1e-6f;
-      if ((pointer(to) + offset)[axis] == bound[axis]) return Reach{press, to};
-    }
-  }
-  return std::nullopt;
-}
-
-struct Scene3 : ::testing::Test {
-  Harness h;
-  Finger finger{h};
-  double loadedAt = 0;
-  void SetUp() override {
-    ASSERT_TRUE(h.engine().loadScene(3));
-    loadedAt = h.engine().gameTime();
-  }
+struct Scene3 : SceneTest<3> {
   void waitFor(const char* step) { ASSERT_TRUE(h.until([&] { return h.ran(step); }, 30)) << step; }
-  void carry(std::string_view piece, Vec3 to) {
-    finger.press(piece);
-    finger.moveTo(to, 20);
-    finger.release();
-  }
 };
 
 TEST_F(Scene3, PlaythroughCutsAndStacksFourPiecesAndLoadsScene4) {
@@ -223,15 +153,9 @@ TEST_F(Scene3, TallPieceExactlyOnABoundOfTheMachineIsNotAccepted) {
   const Vec3 rest = h.pos("tall1");
   for (const Bound& b : bounds) {
     SCOPED_TRACE(::testing::Message() << "(" << b.at.x << ", " << b.at.y << ")");
-    const auto reach = reachExactly(h, rest, b.at, b.axis);
-    ASSERT_TRUE(reach) << "no finger path lands on the bound";
-    finger.pressAt(reach->press);
-    finger.jumpTo(reach->to);
-    ASSERT_EQ(h.pos("tall1")[b.axis], b.at[b.axis]);
-    EXPECT_FALSE(h.ran("step7"));
-    EXPECT_TRUE(GameManager::instance(h.engine()).p1);
-    finger.release();
-    EXPECT_EQ(h.pos("tall1"), rest);
+    ASSERT_NO_FATAL_FAILURE(expectBoundIsNoDrop(
+        h, finger,
+        {.piece = "tall1", .step = "step7", .flag = 1, .from = rest, .bound = b.at, .axis = b.axis, .back = rest}));
   }
   EXPECT_EQ(h.logTexts(), std::vector<std::string>{"tall 1 drag"});
 }

@@ -2,15 +2,14 @@
 
 #include <array>
 #include <cmath>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ads/mob_ads_network.hpp"
 #include "common/harness.hpp"
+#include "common/scene_checks.hpp"
 #include "interaction/drag.hpp"
-#include "platform/ads_sim.hpp"
 #include "shell/game_manager.hpp"
 
 namespace bah::test {
@@ -19,15 +18,8 @@ namespace {
 constexpr double kTol = 2 * kFrame;
 constexpr double kSwing = 35.0 / 125.0;  // seconds: 35 degrees at 125 a second
 
-// The pieces in the order they are put up: the step that makes each
-// draggable, the step its placement runs and where it waits.
-struct Piece {
-  const char* name;
-  const char* attach;
-  const char* placed;
-  Vec2 pickup;
-};
-constexpr Piece kPieces[] = {
+// The pieces in the order they are put up.
+constexpr OutlinePiece kPieces[] = {
     {"d1", "step2", "step3", {-8.435f, -2.22f}},      {"d2", "step4", "step5", {-8.435f, -2.22f}},
     {"d3", "step6", "step7", {4.97f, -2.28f}},        {"d4", "step8", "step9", {8.33f, -2.26f}},
     {"roof1", "step11", "step12", {-7.94f, -2.64f}},  {"roof2", "step13", "step14", {-7.94f, -2.64f}},
@@ -62,9 +54,6 @@ constexpr Nail kNails[] = {
      {"next"}, {8.0808f, 0.2561f}, "keel5", "k5", 13},
 };
 
-std::string outlineOf(std::string_view piece) { return std::string(piece) + "a"; }
-Vec3 at(Vec2 p) { return {p.x, p.y, 0}; }
-
 // A run of scene 8 from its load, with the moves a child makes.
 struct Play {
   Harness h;
@@ -77,7 +66,7 @@ struct Play {
     return ok;
   }
   GameManager& gm() { return GameManager::instance(h.engine()); }
-  float alpha(std::string_view name) { return h.obj(name)->sprite->color.a; }
+  float alpha(std::string_view name) { return test::alpha(h, name); }
   int clicks() {
     int n = 0;
     for (auto& e : h.events("sound"))
@@ -86,11 +75,7 @@ struct Play {
   }
   void waitFor(const char* step, double limit = 30) { ASSERT_TRUE(h.untilStep(step, limit)) << step; }
   // Picks the waiting piece up and carries it straight onto its outline.
-  void lay(const Piece& p) {
-    finger.press(p.name);
-    finger.moveTo(h.pos(outlineOf(p.name)), 20);
-    finger.release();
-  }
+  void lay(const OutlinePiece& p) { test::lay(h, finger, p.piece); }
   // Pieces `from` … the last, each as soon as it waits.
   void layFrom(std::size_t from) {
     for (std::size_t i = from; i < std::size(kPieces); ++i) {
@@ -143,17 +128,9 @@ struct Scene8 : ::testing::Test, Play {
 };
 
 TEST_F(Scene8, PlaythroughBuildsTheHouseNailsItAndLoadsScene9) {
-  for (const Piece& p : kPieces) {
+  for (const OutlinePiece& p : kPieces) {
     waitFor(p.attach);
-    EXPECT_NEAR(h.pos(p.name).x, p.pickup.x, 1e-4) << p.name;
-    EXPECT_NEAR(h.pos(p.name).y, p.pickup.y, 1e-4) << p.name;
-    lay(p);
-    // Placed during the drag; the release after it leaves the swap alone.
-    EXPECT_TRUE(h.ran(p.placed)) << p.name;
-    EXPECT_EQ(alpha(p.name), 0) << p.name;
-    EXPECT_EQ(alpha(outlineOf(p.name)), 1) << p.name;
-    EXPECT_EQ(h.obj(p.name)->sprite->order, 0) << p.name;
-    EXPECT_EQ(alpha("Arrow"), 0) << p.name;
+    layAndCheck(h, finger, p);
   }
   // The nails stand while the camera is still on its way back from x 4.78.
   EXPECT_GT(h.pos("stageCamera").x, 4);
@@ -204,10 +181,7 @@ TEST_F(Scene8, PlaythroughBuildsTheHouseNailsItAndLoadsScene9) {
       if (s) want.push_back(s);
   }
   want.insert(want.end(), {"particles", "play"});
-  std::vector<std::string> got;
-  for (auto& s : h.steps())
-    if (s.script == "scene8") got.push_back(s.step);
-  EXPECT_EQ(got, want);
+  EXPECT_EQ(stepsOf(h, "scene8"), want);
 
   const std::vector<std::string> log{
       "d1  drag",       "d2  drag",       "d3  drag",       "d4  drag",       "roof 1  drag",   "roof 2  drag",
@@ -219,11 +193,7 @@ TEST_F(Scene8, PlaythroughBuildsTheHouseNailsItAndLoadsScene9) {
 
   EXPECT_NEAR(h.stepTime("step1"), loadedAt, kTol);
   // Brings and carries take 1 s; pans go at 3 units a second, whatever their time of 3 says.
-  const struct {
-    const char* from;
-    const char* to;
-    double seconds;
-  } gaps[] = {
+  const Gap gaps[] = {
       {"step1", "step2", 1},   {"step3", "step4", 1},   {"step55", "step6", 1},  {"step77", "step8", 1},
       {"step10", "step11", 1}, {"step12", "step13", 1}, {"step15", "step16", 1}, {"step18", "step19", 1},
       {"step5", "step55", (1.65 + 4.79) / 3},           {"step7", "step77", (4.78 - 1.65) / 3},
@@ -234,8 +204,7 @@ TEST_F(Scene8, PlaythroughBuildsTheHouseNailsItAndLoadsScene9) {
       {"move4", "st23", 1},    {"move5", "st30", 1},    {"st31", "st32", 1},     {"move6", "next", 1},
       {"next", "particles", 0},
   };
-  for (auto& g : gaps)
-    EXPECT_NEAR(h.stepTime(g.to) - h.stepTime(g.from), g.seconds, kTol) << g.from << " -> " << g.to;
+  expectGaps(h, gaps, kTol);
 
   // Six swings of 0.28 s, "hamer" as each of the three swings back starts;
   // the last rotate has nothing to turn and only leads on.
@@ -256,12 +225,7 @@ TEST_F(Scene8, PlaythroughBuildsTheHouseNailsItAndLoadsScene9) {
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(knocks[3 * k + i], h.stepTime(n.swings[2 * i]));
   }
 
-  std::vector<std::string> cues;
-  for (auto& e : h.engine().trace().events()) {
-    const bool burst = e.event == "particles" && e.str("action") == "start";
-    const bool sound = e.event == "sound" && e.str("action") == "play";
-    if (burst || (sound && e.str("object") != "click" && e.str("object") != "hamer")) cues.push_back(e.str("object"));
-  }
+  const std::vector<std::string> cues = praiseCues(h, {"click", "hamer"});
   std::vector<std::string> wantCues;
   for (const char* p : {"prtt", "prtt2", "prtt3", "prtt4", "prtt5", "prtt6", "prtt7", "prtt8", "prtt9", "prtt10",
                         "prtt11", "prtt12", "prtt13"})
@@ -405,17 +369,13 @@ TEST_F(Scene8, ReleaseElsewhereGoesBackToThePickUpSpot) {
     finger.moveTo({-9.5f, 1.5f, 0}, 20);  // up and away, clear of every target
     EXPECT_EQ(h.obj(c.piece)->sprite->order, 200);
     EXPECT_EQ(alpha("Arrow"), 1);
-    EXPECT_NEAR(h.pos("Arrow").x, c.arrow.x, 1e-4);
-    EXPECT_GE(h.pos("Arrow").y, c.arrow.y - 0.2f - 1e-4);
-    EXPECT_LE(h.pos("Arrow").y, c.arrow.y + 1e-4);
+    expectArrowBobbing(h, c.arrow);
     if (hammer) {
       EXPECT_EQ(h.obj(c.piece)->scale.x, pressedScale);  // frozen, not stopped
     }
 
     finger.release();
-    EXPECT_EQ(h.pos(c.piece).x, c.spot.x);
-    EXPECT_EQ(h.pos(c.piece).y, c.spot.y);
-    EXPECT_FALSE(h.engine().tweens().anyRunningOn(h.find(c.piece), TweenKind::move));
+    expectBackOn(h, c.piece, c.spot);
     EXPECT_EQ(h.obj(c.piece)->sprite->order, restOrder);
     EXPECT_EQ(alpha("Arrow"), 0);
     EXPECT_FALSE(h.ran(c.placed));
@@ -477,18 +437,8 @@ TEST_F(Scene8, ArrivingOrStrikingPiecesIgnoreTheFinger) {
 // starts hidden and lies under the point its arrow bobs down to; each nail
 // stands under its arrow, inside its zone, where the snapped hammer's head lands.
 TEST_F(Scene8, TargetsLieWhereTheArrowsPoint) {
-  for (const DropRow& row : kS8Drag1Rows) {
-    const std::string outline = outlineOf(row.piece);
-    const Object* o = h.obj(outline);
-    ASSERT_NE(o, nullptr) << outline;
-    EXPECT_EQ(o->sprite->picture, h.obj(row.piece)->sprite->picture) << outline;
-    EXPECT_EQ(o->sprite->color.a, 0) << outline;
-    EXPECT_FLOAT_EQ(h.pos(outline).x, row.arrowAt.x) << outline;
-    // The arrow's tip reaches 0.62 below its centre at the bottom of its bob.
-    const float top = h.pos(outline).y + o->sprite->size.y / 2;
-    EXPECT_LT(top, row.arrowAt.y - 0.62f) << outline;
-    EXPECT_GT(top, row.arrowAt.y - 1.0f) << outline;
-  }
+  // The arrow's tip reaches 0.62 below its centre at the bottom of its bob.
+  expectOutlinesUnderArrows(h, kS8Drag1Rows, 0.62f);
   const Object* hammer = h.obj("hammer");
   ASSERT_NE(hammer, nullptr);
   EXPECT_FALSE(hammer->parent.valid());  // the snap is a world position
@@ -512,26 +462,14 @@ TEST_F(Scene8, TargetsLieWhereTheArrowsPoint) {
 // The banner goes before anything else happens in the scene.
 TEST(Scene8Ads, BannerIsHiddenFirstThingAtTheStart) {
   Harness h;
-  h.engine().setAds(std::make_unique<AdsSim>());
-  auto* ads = h.engine().add<MobAdsNetwork>(h.world().create("ads"));
-  ads->PackageName = "com.example.house";
-  ads->intersitialUsed = ads->rewardedAdUsed = false;
-  ads->InitializeAds();
-  ASSERT_TRUE(h.until([&] { return h.engine().ads()->onScreen(1280, 720).banner; }, 5));
+  auto* ads = startAds(h);
+  ASSERT_TRUE(h.until([&] { return bannerOnScreen(h); }, 5));
 
   ASSERT_TRUE(h.engine().loadScene(8));
   h.frames(1);
   EXPECT_EQ(ads->statusOfBanner, BannerStatus::Hide);
-  EXPECT_FALSE(h.engine().ads()->onScreen(1280, 720).banner);
-  std::vector<std::string> order;
-  for (auto& e : h.engine().trace().events()) {
-    if (e.scene != 8) continue;
-    if (e.event == "ads") order.push_back(e.str("call"));
-    if (e.event == "step") order.push_back(e.str("step"));
-  }
-  ASSERT_GE(order.size(), 2u);
-  EXPECT_EQ(order[0], "HideBanner");
-  EXPECT_EQ(order[1], "step1");
+  EXPECT_FALSE(bannerOnScreen(h));
+  expectAdsCallFirst(h, 8, "HideBanner");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/harness.hpp"
+#include "common/scene_checks.hpp"
 #include "interaction/drag.hpp"
 #include "shell/game_manager.hpp"
 
@@ -14,30 +15,8 @@ constexpr double kTol = 2 * kFrame;
 constexpr Vec2 kGrassSpot{0.0612f, 0.8745f};
 constexpr Vec2 kWallSpot{1.66f, -1.967f};
 
-std::string outlineOf(std::string_view piece) { return std::string(piece) + "a"; }
-float alpha(Harness& h, std::string_view name) { return h.obj(name)->sprite->color.a; }
-
-std::vector<std::string> stepsOf(const Harness& h, std::string_view script) {
-  std::vector<std::string> out;
-  for (auto& s : h.steps())
-    if (s.script == script) out.push_back(s.step);
-  return out;
-}
-
-struct Scene9 : ::testing::Test {
-  Harness h;
-  Finger finger{h};
-  double loadedAt = 0;
-  void SetUp() override {
-    ASSERT_TRUE(h.engine().loadScene(9));
-    loadedAt = h.engine().gameTime();
-  }
+struct Scene9 : SceneTest<9> {
   void waitFor(const char* step) { ASSERT_TRUE(h.untilStep(step, 10)) << step; }
-  void lay(std::string_view piece) {
-    finger.press(piece);
-    finger.moveTo(h.pos(outlineOf(piece)), 20);
-    finger.release();
-  }
 };
 
 TEST_F(Scene9, PlaythroughLaysLawnThenWallAndLoadsScene10) {
@@ -72,20 +51,12 @@ TEST_F(Scene9, PlaythroughLaysLawnThenWallAndLoadsScene10) {
   EXPECT_TRUE(h.errors().empty());
 
   EXPECT_NEAR(h.stepTime("step1"), loadedAt, kTol);
-  const struct {
-    const char* from;
-    const char* to;
-    double seconds;
-  } gaps[] = {{"step1", "step2", 1}, {"step3", "step4", 1}, {"step5", "next", 0}, {"next", "particles", 0}};
-  for (auto& g : gaps) EXPECT_NEAR(h.stepTime(g.to) - h.stepTime(g.from), g.seconds, kTol) << g.from << " -> " << g.to;
+  const Gap gaps[] = {{"step1", "step2", 1}, {"step3", "step4", 1}, {"step5", "next", 0}, {"next", "particles", 0}};
+  expectGaps(h, gaps, kTol);
 
   // Each placement bursts at its outline; the end adds the praise and four
   // bursts.
-  std::vector<std::string> cues;
-  for (auto& e : h.engine().trace().events())
-    if ((e.event == "particles" && e.str("action") == "start") ||
-        (e.event == "sound" && e.str("action") == "play" && e.str("object") != "click"))
-      cues.push_back(e.str("object"));
+  const std::vector<std::string> cues = praiseCues(h, {"click"});
   const std::vector<std::string> wantCues{"prtt5", "tasksound", "prtt6", "tasksound", "wellsound",
                                           "pr1",   "pr2",       "pr3",   "pr4"};
   EXPECT_EQ(cues, wantCues);
@@ -95,19 +66,7 @@ TEST_F(Scene9, PlaythroughLaysLawnThenWallAndLoadsScene10) {
 
 // The assets agree with the drop table: each outline shows its piece's
 // picture, starts hidden, is centred under its arrow and lies below its tip.
-TEST_F(Scene9, OutlinesLieUnderTheirArrows) {
-  for (const DropRow& row : kS9Drag1Rows) {
-    const std::string outline = outlineOf(row.piece);
-    const Object* o = h.obj(outline);
-    ASSERT_NE(o, nullptr) << outline;
-    EXPECT_EQ(o->sprite->picture, h.obj(row.piece)->sprite->picture) << outline;
-    EXPECT_EQ(o->sprite->color.a, 0) << outline;
-    EXPECT_FLOAT_EQ(h.pos(outline).x, row.arrowAt.x) << outline;
-    const float top = h.pos(outline).y + o->sprite->size.y / 2;
-    EXPECT_LT(top, row.arrowAt.y - 0.5f) << outline;
-    EXPECT_GT(top, row.arrowAt.y - 1.0f) << outline;
-  }
-}
+TEST_F(Scene9, OutlinesLieUnderTheirArrows) { expectOutlinesUnderArrows(h, kS9Drag1Rows, 0.5f); }
 
 // Exactly 0.4 beside its outline the wall stays held; a hair nearer it is
 // laid. (The wall's pick-up x and the bounds are whole pixels, so the finger
@@ -128,20 +87,16 @@ TEST_F(Scene9, ReachOfExactlyPointFourIsNoPlacement) {
     f.release();
     ASSERT_TRUE(run.untilStep("step4", 5));
     const Vec3 target = run.pos("walla");
-    f.press("wall");
-    // Round the outline's side, never through its box.
-    f.moveTo({side.dir * 1.9f, kWallSpot.y, 0}, 10);
-    f.moveTo({target.x + side.dir * 1.5f, target.y, 0}, 10);
-    f.moveTo({target.x + side.dir * OutlineDrag::kReach, target.y, 0}, 10);
-    f.hold(3);
-    ASSERT_EQ(run.pos("wall").x, target.x + side.dir * OutlineDrag::kReach);
-    ASSERT_NEAR(run.pos("wall").y, target.y, 1e-5);
-    EXPECT_FALSE(run.ran("step5"));
-    EXPECT_TRUE(GameManager::instance(run.engine()).p2);
-    EXPECT_FLOAT_EQ(run.obj("walla")->sprite->color.a, 0.3f);
-    f.moveTo({target.x + side.dir * (OutlineDrag::kReach - 0.01f), target.y, 0}, 1);
-    EXPECT_TRUE(run.ran("step5"));
-    EXPECT_FALSE(GameManager::instance(run.engine()).p2);
+    // Round the outline's side, never through its box; the wall's y lands
+    // only near the outline's.
+    ASSERT_NO_FATAL_FAILURE(expectReachIsNoPlacement(run, f,
+                                                     {.piece = "wall",
+                                                      .step = "step5",
+                                                      .flag = 2,
+                                                      .target = {target.x, target.y, 0},
+                                                      .dir = {side.dir, 0, 0},
+                                                      .via = {side.dir * 1.9f, kWallSpot.y, 0},
+                                                      .yTol = 1e-5}));
   }
 }
 
@@ -168,15 +123,10 @@ TEST_F(Scene9, WallIgnoresTheFingerWhileArrivingAndJumpsBackOnRelease) {
   EXPECT_GE(h.pos("Arrow").y, 1.59f - 0.2f - 1e-4);
   const float scaleAtPress = h.obj("wall")->scale.x;
   finger.release();
-  EXPECT_EQ(h.pos("wall").x, spot.x);
-  EXPECT_EQ(h.pos("wall").y, spot.y);
-  EXPECT_FALSE(h.engine().tweens().anyRunningOn(h.find("wall"), TweenKind::move));
+  expectBackOn(h, "wall", {spot.x, spot.y});
   EXPECT_EQ(alpha(h, "walla"), 0);
   EXPECT_EQ(alpha(h, "Arrow"), 0);
-  h.seconds(1.1 - kFrame);
-  EXPECT_NEAR(h.obj("wall")->scale.x, 1.1f, 0.003f);
-  h.seconds(1.1);
-  EXPECT_NEAR(h.obj("wall")->scale.x, scaleAtPress, 0.003f);
+  expectSlowPulse(h, "wall", scaleAtPress);
   EXPECT_FALSE(h.ran("step5"));
 
   lay("wall");
