@@ -2,7 +2,6 @@
 #include "platform/registry.hpp"
 #include "shell/bg_sound_controller.hpp"
 #include "shell/mainmenu.hpp"
-#include "shell/placeholder_scene.hpp"
 #include "shell/scene11.hpp"
 
 namespace bah {
@@ -11,7 +10,6 @@ void registerShell(Registry& r) {
   r.add<mainmenu>();
   r.add<scene11>();
   r.add<BgSoundController>();
-  r.add<PlaceholderScene>();
 }
 
 }  // namespace bah
