@@ -13,16 +13,6 @@
 
 namespace bah {
 
-int pictureBucket(float px, int cap) {
-  if (!(px > 8)) return 8;
-  if (px >= static_cast<float>(cap)) return cap;
-  const int n = static_cast<int>(std::ceil(px));
-  int top = 16;
-  while (top <= n) top <<= 1;
-  const int step = top / 16;  // top/2 ≤ n < top: eight steps of top/16
-  return std::min(cap, (n + step - 1) / step * step);
-}
-
 namespace {
 
 bool plainNumber(std::string_view v, float& out) {

@@ -6,15 +6,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/draw_list.hpp"
+
 namespace bah {
 
 class Log;
 class SceneLoader;
-
-// Rounds a pixel size up to a step with three significant bits (8, 9, … 15,
-// 16, 18, … 2048): at most 12.5 % more pixels than shown, and a sprite whose
-// size pulses or tweens finds an already rasterised texture most frames.
-int pictureBucket(float px, int cap = 2048);
 
 // The width and height an SVG file asks for ("width"/"height" on <svg>, else
 // its viewBox); false when they are not plain numbers.

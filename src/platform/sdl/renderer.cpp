@@ -66,35 +66,16 @@ void WorldRenderer::draw(Viewport target) {
   SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
   SDL_RenderClear(renderer_);
 
-  items_.clear();
-  world.forEach([&](ObjectId id, Object& o) {
-    const bool sprite = o.sprite && !o.sprite->picture.empty() && o.sprite->color.a > 0;
-    const bool text = o.text && !o.text->text.empty() && o.text->color.a > 0 && o.text->height > 0;
-    if ((!sprite && !text) || !world.activeInHierarchy(id)) return;
-    if (sprite) items_.push_back({o.sprite->order, o.sceneOrder, spriteKind, id.index, id.gen});
-    if (text) items_.push_back({o.text->order, o.sceneOrder, textKind, id.index, id.gen});
-  });
+  collectDrawList(engine_, items_);
   const auto& emitters = engine_.particles().emitters();
-  for (std::size_t i = 0; i < emitters.size(); ++i) {
-    const auto& e = emitters[i];
-    const Object* o = world.get(e.object);
-    if (!o || !o->particles || !e.preset || e.particles.empty() || !world.activeInHierarchy(e.object)) continue;
-    items_.push_back({o->particles->order, o->sceneOrder, particleKind, static_cast<std::uint32_t>(i), 0});
-  }
-  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-    if (a.order != b.order) return a.order < b.order;
-    if (a.sceneOrder != b.sceneOrder) return a.sceneOrder < b.sceneOrder;
-    return a.kind < b.kind;
-  });
-
-  for (const Item& it : items_) {
-    if (it.kind == particleKind) {
+  for (const DrawItem& it : items_) {
+    if (it.kind == DrawItem::particles) {
       drawParticles(emitters[it.index]);
       continue;
     }
     const ObjectId id{it.index, it.gen};
     const Object* o = world.get(id);
-    if (it.kind == spriteKind)
+    if (it.kind == DrawItem::sprite)
       drawSprite(id, *o->sprite);
     else
       drawText(id, *o->text);

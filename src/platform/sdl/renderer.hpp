@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/draw_list.hpp"
 #include "platform/engine.hpp"
 #include "platform/sdl/pictures.hpp"
 #include "platform/sdl/text.hpp"
@@ -41,14 +42,7 @@ class WorldRenderer {
       oy = m10 * x + m11 * y + ty;
     }
   };
-  struct Item {
-    int order;
-    std::uint64_t sceneOrder;
-    std::uint32_t kind;   // sprite, text, particles: drawn in that order on one object
-    std::uint32_t index;  // object slot, or emitter index
-    std::uint32_t gen;
-  };
-  enum Kind : std::uint32_t { spriteKind = 0, textKind = 1, particleKind = 2 };
+
 
   Affine affineOf(ObjectId id) const;
   void drawSprite(ObjectId id, const Sprite& s);
@@ -68,7 +62,7 @@ class WorldRenderer {
   Viewport target_;
   float ppu_ = 100;  // target pixels per world unit
   Vec3 camera_;
-  std::vector<Item> items_;
+  std::vector<DrawItem> items_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   SDL_Texture* batchTexture_ = nullptr;
