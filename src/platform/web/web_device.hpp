@@ -1,0 +1,50 @@
+#pragma once
+// The browser as the game's device: links open in a new tab that cannot
+// reach the game, quitting shows a goodbye screen, the orientation lock and
+// full screen are asked of the browser (which may refuse), and sound plays
+// through Web Audio once the first tap has allowed it.
+#include <string>
+
+#include "platform/services.hpp"
+
+namespace bah {
+
+class Log;
+
+class WebDevice final : public Device {
+ public:
+  void openUrl(const std::string& url) override;
+  void quit() override { quit_ = true; }
+  // Asked every frame by the menu: only noted here, passed on by the loop.
+  void lockLandscapeLeft() override { wantLandscape_ = true; }
+  void setFullscreen(bool on) override;
+  void setCursorVisible(bool visible) override;
+  Reachability reachability() override;
+
+  // The link the browser is given for `url`, or empty when it is not a web
+  // or store link. Store links become the store's web page.
+  static std::string browserUrl(const std::string& url);
+
+  bool quitAsked() const { return quit_; }
+  bool takeLandscapeWish() {
+    const bool w = wantLandscape_;
+    wantLandscape_ = false;
+    return w;
+  }
+  void setLog(Log* log) { log_ = log; }
+
+ private:
+  bool quit_ = false;
+  bool wantLandscape_ = false;
+  bool cursorVisible_ = true;
+  Log* log_ = nullptr;
+};
+
+// One voice per object's sound source, as on the other back ends.
+class WebAudio final : public AudioOut {
+ public:
+  void play(ObjectId source, const SoundSource& sound) override;
+  void stop(ObjectId source) override;
+};
+
+}  // namespace bah

@@ -1,0 +1,303 @@
+#include "platform/web/web_renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/web/bridge.hpp"
+
+namespace bah {
+
+namespace {
+constexpr float kPicturePxPerUnit = 100;  // a picture's natural size: its pixels / 100 world units
+constexpr int kMaxTilesPerSprite = 4096;
+constexpr int kTextBucketCap = 512;
+
+bool endsWithSvg(std::string_view n) {
+  if (n.size() < 4) return false;
+  std::string_view e = n.substr(n.size() - 4);
+  return (e[0] == '.') && (e[1] | 32) == 's' && (e[2] | 32) == 'v' && (e[3] | 32) == 'g';
+}
+}  // namespace
+
+void WebRenderer::put(float v) {
+  std::int32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);  // the page reads this slot as a float
+  cmd_.push_back(bits);
+}
+
+const WebRenderer::Picture* WebRenderer::picture(std::string_view name, int& id) {
+  auto it = ids_.find(name);
+  if (it == ids_.end()) {
+    id = static_cast<int>(pictures_.size());
+    Picture p;
+    p.name = std::string(name);
+    p.svg = endsWithSvg(name);
+    pictures_.push_back(std::move(p));
+    ids_.emplace(std::string(name), id);
+    ++pending_;
+    bah_js_picture(id, pictures_.back().name.c_str());
+    return nullptr;
+  }
+  id = it->second;
+  const Picture& p = pictures_[static_cast<std::size_t>(id)];
+  return p.width > 0 && !p.failed ? &p : nullptr;
+}
+
+void WebRenderer::pictureReady(int id, float width, float height) {
+  if (id < 0 || id >= static_cast<int>(pictures_.size())) return;
+  Picture& p = pictures_[static_cast<std::size_t>(id)];
+  if (p.width > 0 || p.failed) return;
+  if (!(width > 0) || !(height > 0)) return pictureFailed(id);
+  p.width = width;
+  p.height = height;
+  --pending_;
+}
+
+void WebRenderer::pictureFailed(int id) {
+  if (id < 0 || id >= static_cast<int>(pictures_.size())) return;
+  Picture& p = pictures_[static_cast<std::size_t>(id)];
+  if (p.failed || p.width > 0) return;
+  p.failed = true;
+  --pending_;
+  engine_.log().error("sprites/" + p.name + ": the browser cannot load the picture");
+}
+
+WebRenderer::Affine WebRenderer::affineOf(ObjectId id) const {
+  const Transform2D t = engine_.world().worldTransform(id);
+  const float r = t.rotationZ / kDegPerRad;
+  float c = std::cos(r), s = std::sin(r);
+  if (std::abs(s) < 1e-6f) s = 0, c = c < 0 ? -1.0f : 1.0f;
+  if (std::abs(c) < 1e-6f) c = 0, s = s < 0 ? -1.0f : 1.0f;
+  const float p = ppu_;
+  // world = position + R * (scale * local); screen y grows downwards.
+  return {p * c * t.scale.x,
+          -p * s * t.scale.y,
+          -p * s * t.scale.x,
+          -p * c * t.scale.y,
+          (t.position.x - camera_.x) * p + static_cast<float>(target_.width) * 0.5f,
+          static_cast<float>(target_.height) * 0.5f - (t.position.y - camera_.y) * p};
+}
+
+void WebRenderer::draw(Viewport target) {
+  build(target);
+  bah_js_draw(cmd_.data(), static_cast<int>(cmd_.size()), text_.c_str());
+}
+
+void WebRenderer::build(Viewport target) {
+  target_ = target;
+  ppu_ = static_cast<float>(target.height) / (2 * Engine::kHalfHeight);
+  World& world = engine_.world();
+  camera_ = world.worldPosition(engine_.camera());
+  stats_ = {};
+  cmd_.clear();
+  text_.clear();
+  put(static_cast<std::int32_t>(opClear));
+  put(kBackground.r), put(kBackground.g), put(kBackground.b);
+
+  collectDrawList(engine_, items_);
+  const auto& emitters = engine_.particles().emitters();
+  for (const DrawItem& it : items_) {
+    if (it.kind == DrawItem::particles) {
+      drawParticles(emitters[it.index]);
+      continue;
+    }
+    const ObjectId id{it.index, it.gen};
+    const Object* o = world.get(id);
+    if (it.kind == DrawItem::sprite) {
+      drawSprite(id, *o->sprite);
+    } else {
+      const Text& t = *o->text;
+      drawText(affineOf(id), t.text, t.height, t.wrapWidth, t.color);
+    }
+  }
+  drawAds();
+  stats_.items = static_cast<int>(items_.size());
+}
+
+void WebRenderer::drawSprite(ObjectId id, const Sprite& s) {
+  const Affine a = affineOf(id);
+  const float w = s.size.x, h = s.size.y;
+  if (!(std::abs(w) > 0) || !(std::abs(h) > 0)) return;
+  const float x0 = -s.pivot.x * w, x1 = x0 + w;
+  const float y1 = s.pivot.y * h, y0 = y1 - h;
+  {
+    // Off the target: not even asked for.
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (int i = 0; i < 4; ++i) {
+      float X, Y;
+      a.apply((i & 1) ? x1 : x0, (i & 2) ? y1 : y0, X, Y);
+      minX = std::min(minX, X), maxX = std::max(maxX, X), minY = std::min(minY, Y), maxY = std::max(maxY, Y);
+    }
+    if (maxX < 0 || maxY < 0 || minX > static_cast<float>(target_.width) || minY > static_cast<float>(target_.height))
+      return;
+  }
+  int pic = -1;
+  const Picture* f = picture(s.picture, pic);
+  if (!f) return;
+  const float pw = f->width, ph = f->height;
+  const float kx = std::hypot(a.m00, a.m10), ky = std::hypot(a.m01, a.m11);
+  const float longest = std::max(pw, ph);
+  auto bucket = [&](float side) { return f->svg ? pictureBucket(side) : 0; };
+
+  if (s.sliceBorder > 0) {
+    // Ends keep their shape at the drawn height; the middle takes the rest.
+    const int b = bucket(longest * std::abs(h) * ky / ph);
+    const float aw = std::abs(w);
+    const float end = std::min(s.sliceBorder, aw * 0.5f) * (w < 0 ? -1.0f : 1.0f);
+    const float uEnd = std::clamp(s.sliceBorder / std::abs(h) * ph / pw, 0.0f, 0.5f);
+    image(pic, b, a, x0, y0, x0 + end, y1, 0, 0, uEnd, 1, s.color);
+    if (std::abs(w) > 2 * std::abs(end)) image(pic, b, a, x0 + end, y0, x1 - end, y1, uEnd, 0, 1 - uEnd, 1, s.color);
+    image(pic, b, a, x1 - end, y0, x1, y1, 1 - uEnd, 0, 1, 1, s.color);
+    return;
+  }
+
+  if (s.tiled || s.textureOffset.x != 0 || s.textureOffset.y != 0) {
+    // Texture coordinates run from the offset over `nx` × `ny` picture
+    // repeats (one when stretched), wrapping at each whole picture; v is
+    // counted upwards here as in the scene files.
+    const float tileW = s.tiled ? pw / kPicturePxPerUnit : std::abs(w);
+    const float tileH = s.tiled ? ph / kPicturePxPerUnit : std::abs(h);
+    const float nx = std::abs(w) / tileW, ny = std::abs(h) / tileH;
+    if (!(nx > 0) || !(ny > 0) || (nx + 1) * (ny + 1) > kMaxTilesPerSprite) return;
+    const int b = bucket(std::max(tileW * kx / pw, tileH * ky / ph) * longest);
+    const float u0 = s.textureOffset.x, v0 = s.textureOffset.y;
+    for (float vs = v0; vs < v0 + ny - 1e-5f;) {
+      const float cellV = std::floor(vs + 1e-5f);
+      const float ve = std::min(v0 + ny, cellV + 1);
+      const float yb = y0 + (vs - v0) / ny * h, yt = y0 + (ve - v0) / ny * h;
+      for (float us = u0; us < u0 + nx - 1e-5f;) {
+        const float cellU = std::floor(us + 1e-5f);
+        const float ue = std::min(u0 + nx, cellU + 1);
+        const float xl = x0 + (us - u0) / nx * w, xr = x0 + (ue - u0) / nx * w;
+        image(pic, b, a, xl, yb, xr, yt, std::max(0.0f, us - cellU), 1 - (ve - cellV), ue - cellU,
+              std::min(1.0f, 1 - (vs - cellV)), s.color);
+        us = ue;
+      }
+      vs = ve;
+    }
+    return;
+  }
+
+  image(pic, bucket(std::max(std::abs(w) * kx / pw, std::abs(h) * ky / ph) * longest), a, x0, y0, x1, y1, 0, 0, 1,
+        1, s.color);
+}
+
+void WebRenderer::drawText(const Affine& a, std::string_view text, float height, float wrapWidth, Color c) {
+  const float k = std::max(std::hypot(a.m00, a.m10), std::hypot(a.m01, a.m11));  // pixels per local unit
+  const int px = pictureBucket(height * k, kTextBucketCap);
+  const float unit = height / static_cast<float>(px);  // local units per text pixel
+  const float wrapPx = wrapWidth > 0 ? wrapWidth / unit : 0;
+  // Text space: one unit a text pixel, y down, centred on the object.
+  const std::size_t at = text_.size();
+  text_.append(text);
+  put(static_cast<std::int32_t>(opText));
+  put(static_cast<std::int32_t>(at)), put(static_cast<std::int32_t>(text.size()));
+  put(static_cast<float>(px)), put(wrapPx);
+  put(a.m00 * unit), put(a.m10 * unit), put(-a.m01 * unit), put(-a.m11 * unit), put(a.tx), put(a.ty);
+  put(c.a), put(c.r), put(c.g), put(c.b);
+  ++stats_.texts;
+}
+
+void WebRenderer::drawParticles(const ParticleSystem::Emitter& e) {
+  const ParticlePreset& p = *e.preset;
+  int pic = -1;
+  const Picture* f = picture(p.picture, pic);
+  if (!f) return;
+  const float aspect = f->height / f->width;
+  // Born up to 1.3 × the preset size: one raster serves the whole effect.
+  const float biggest = std::max(p.size * 1.3f, p.sizeEnd) * ppu_ * std::max(1.0f, aspect);
+  const int b = f->svg ? pictureBucket(biggest) : 0;
+  const double now = engine_.gameTime();
+  for (const Particle& q : e.particles) {
+    Vec3 pos;
+    float size;
+    Color col;
+    if (!ParticleSystem::sample(p, q, now, pos, size, col) || !(size > 0) || !(col.a > 0)) continue;
+    const Affine a{ppu_, 0, 0, -ppu_, (pos.x - camera_.x) * ppu_ + static_cast<float>(target_.width) * 0.5f,
+                   static_cast<float>(target_.height) * 0.5f - (pos.y - camera_.y) * ppu_};
+    const float hw = size * 0.5f, hh = size * aspect * 0.5f;
+    image(pic, b, a, -hw, -hh, hw, hh, 0, 0, 1, 1, col);
+  }
+}
+
+void WebRenderer::drawAds() {
+  AdsSdk* ads = engine_.ads();
+  if (!ads) return;
+  const AdsOnScreen s = ads->onScreen(target_.width, target_.height);
+  auto box = [&](const ScreenRect& r, Color c) { rect(1, 0, 0, 1, 0, 0, r.x, r.y, r.w, r.h, c); };
+  // Screen space, y down: local y is flipped back by the affine.
+  auto label = [&](const char* text, float cx, float cy, float px, Color c) {
+    drawText({1, 0, 0, -1, cx, cy}, text, px, 0, c);
+  };
+  const float unit = static_cast<float>(target_.height) / 720.0f;
+  if (s.banner && s.bannerRect.w > 0) {
+    box(s.bannerRect, {1, 1, 1, 1});
+    box({s.bannerRect.x, s.bannerRect.y + s.bannerRect.h - 3 * unit, s.bannerRect.w, 3 * unit}, {0.35f, 0.35f, 0.35f, 1});
+    label("Test Ad", s.bannerRect.x + s.bannerRect.w * 0.5f, s.bannerRect.y + s.bannerRect.h * 0.5f,
+          std::max(12.0f, s.bannerRect.h * 0.5f), {0.24f, 0.24f, 0.24f, 1});
+  }
+  if (s.fullScreen == AdsOnScreen::FullScreen::none) return;
+  const float W = static_cast<float>(target_.width), H = static_cast<float>(target_.height);
+  box({0, 0, W, H}, {38 / 255.0f, 44 / 255.0f, 64 / 255.0f, 1});
+  const bool rewarded = s.fullScreen == AdsOnScreen::FullScreen::rewarded;
+  label(rewarded ? "Test Ad: rewarded" : "Test Ad", W * 0.5f, H * 0.42f, 64 * unit, {1, 1, 1, 1});
+  if (rewarded) {
+    char line[48];
+    if (s.rewardGranted || s.rewardCountdown <= 0)
+      std::snprintf(line, sizeof line, "Reward granted");
+    else
+      std::snprintf(line, sizeof line, "Reward in %d s", static_cast<int>(std::ceil(s.rewardCountdown)));
+    label(line, W * 0.5f, H * 0.58f, 40 * unit, {1, 0.9f, 0.47f, 1});
+  }
+  const ScreenRect& r = s.closeRect;
+  if (r.w > 0 && r.h > 0) {
+    box(r, {232 / 255.0f, 65 / 255.0f, 60 / 255.0f, 1});
+    // A white X of two bars across the button.
+    const float half = std::min(r.w, r.h) * 0.3f, thick = std::min(r.w, r.h) * 0.07f;
+    for (float turn : {45.0f, -45.0f}) {
+      const float rad = turn / kDegPerRad, c = std::cos(rad), sn = std::sin(rad);
+      rect(c, sn, -sn, c, r.x + r.w * 0.5f, r.y + r.h * 0.5f, -half, -thick, 2 * half, 2 * thick, {1, 1, 1, 1});
+    }
+  }
+}
+
+void WebRenderer::image(int pic, int bucket, const Affine& a0, float x0, float y0, float x1, float y1, float u0,
+                        float v0, float u1, float v1, Color c) {
+  {
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (int i = 0; i < 4; ++i) {
+      float X, Y;
+      a0.apply((i & 1) ? x1 : x0, (i & 2) ? y1 : y0, X, Y);
+      minX = std::min(minX, X), maxX = std::max(maxX, X), minY = std::min(minY, Y), maxY = std::max(maxY, Y);
+    }
+    if (maxX < 0 || maxY < 0 || minX > static_cast<float>(target_.width) || minY > static_cast<float>(target_.height))
+      return;
+  }
+  // drawImage takes a rectangle of positive size: a mirrored side becomes a
+  // mirrored axis of the transform instead.
+  Affine a = a0;
+  if (x1 < x0) a.m00 = -a.m00, a.m10 = -a.m10, x0 = -x0, x1 = -x1;
+  if (y1 < y0) a.m01 = -a.m01, a.m11 = -a.m11, y0 = -y0, y1 = -y1;
+  if (!(x1 > x0) || !(y1 > y0)) return;
+  put(static_cast<std::int32_t>(opImage));
+  put(static_cast<std::int32_t>(pic)), put(static_cast<std::int32_t>(bucket));
+  // Canvas space is local space with y pointing down, so the picture's top
+  // row (v0) lands on the rectangle's top edge (y1).
+  put(a.m00), put(a.m10), put(-a.m01), put(-a.m11), put(a.tx), put(a.ty);
+  put(x0), put(-y1), put(x1 - x0), put(y1 - y0);
+  put(u0), put(v0), put(u1), put(v1);
+  put(c.a), put(c.r), put(c.g), put(c.b);
+  ++stats_.images;
+}
+
+void WebRenderer::rect(float a, float b, float c, float d, float e, float f, float x, float y, float w, float h,
+                       Color col) {
+  put(static_cast<std::int32_t>(opRect));
+  put(a), put(b), put(c), put(d), put(e), put(f);
+  put(x), put(y), put(w), put(h);
+  put(col.a), put(col.r), put(col.g), put(col.b);
+}
+
+}  // namespace bah

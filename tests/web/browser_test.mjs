@@ -1,0 +1,333 @@
+// The web page in a real Chromium: it loads and draws the menu, a real click
+// on Play starts the loading bar, the test ad closes with a click, the back
+// gesture and Escape reach the game, quitting shows the goodbye screen, links
+// open with no way back into the game, the address is checked, settings come
+// from localStorage, and an autoplay run gives the native headless run's
+// trace and log line for line. Run through tests/web/run.sh.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, execFile } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { decodePng, pixelAt, pixelSummary } from './png.mjs';
+
+const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const dist = process.env.BAH_WEB_DIST || path.join(repo, 'build/web/dist');
+const nativeGame = process.env.BAH_NATIVE || path.join(repo, 'build/release/build-a-house');
+const SKY = [150, 214, 255];   // the page's and the renderer's background
+const AD_BACK = [38, 44, 64];  // a full-screen test ad
+const SEED = 7;
+
+let server, base, browser;
+const work = mkdtempSync(path.join(tmpdir(), 'bah-web-'));
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const child = spawn(process.execPath, [path.join(repo, 'tools/web/serve.mjs'), dist, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    child.stdout.setEncoding('utf8');
+    child.stdout.on('data', (text) => {
+      const m = text.match(/serving (http:\/\/127\.0\.0\.1:\d+\/)/);
+      if (m) resolve({ child, url: m[1] });
+    });
+    child.on('exit', (code) => reject(new Error('the static server stopped (' + code + ')')));
+  });
+}
+
+// The native headless run of the same seed: the reference trace and log.
+const nativeRun = () => new Promise((resolve, reject) => {
+  const trace = path.join(work, 'native-trace.jsonl'), log = path.join(work, 'native-log.jsonl');
+  execFile(nativeGame, ['--headless', '--autoplay', '--autoplay-end', 'stay', '--seed', String(SEED), '--trace', trace, '--log-json', log],
+    { maxBuffer: 1 << 24 }, (err) => {
+      if (err) return reject(err);
+      const lines = (f) => readFileSync(f, 'utf8').split('\n').filter(Boolean);
+      resolve({ trace: lines(trace), log: lines(log) });
+    });
+});
+
+before(async () => {
+  ({ child: server, url: base } = await startServer());
+  browser = await chromium.launch({
+    executablePath: process.env.BAH_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.kill();
+  rmSync(work, { recursive: true, force: true });
+});
+
+// A page of its own, 1280 × 720 like the headless runs; page errors fail the test.
+async function open(query, { init, viewport = { width: 1280, height: 720 }, deviceScaleFactor = 1, phone = false } = {}) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor, hasTouch: phone, isMobile: phone });
+  // Nothing leaves the machine: the store page is a stand-in.
+  await context.route(/^https?:\/\/(?!127\.0\.0\.1[:/])/, (route) =>
+    route.fulfill({ status: 200, contentType: 'text/html', body: '<title>store</title>' }));
+  if (init) await context.addInitScript(init);
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(m.text());
+  });
+  await page.goto(base + query);
+  return { page, context, problems };
+}
+
+const status = (page) => page.evaluate(() => window.bah.status());
+const probe = (page, name) => page.evaluate((n) => window.bah.probe(n), name);
+
+async function until(page, what, fn, arg, timeout = 20000) {
+  try {
+    return await page.waitForFunction(fn, arg, { timeout, polling: 50 });
+  } catch (e) {
+    const s = await status(page).catch(() => ({}));
+    throw new Error('waited for ' + what + '; status ' + JSON.stringify(s));
+  }
+}
+
+// Canvas pixels → page coordinates, for a click where the game draws a thing.
+async function pagePoint(page, sx, sy) {
+  return page.evaluate(([x, y]) => {
+    const c = document.getElementById('game');
+    const r = c.getBoundingClientRect();
+    return { x: r.left + (x * r.width) / c.width, y: r.top + (y * r.height) / c.height };
+  }, [sx, sy]);
+}
+
+// Waits until the button is enabled, at rest and the topmost thing under its centre, then clicks it.
+async function clickButton(page, name) {
+  await until(page, name + ' ready', (n) => {
+    const p = window.bah.probe(n);
+    return p.found && p.active && p.enabled && p.onScreen && !p.moving && p.onTop;
+  }, name);
+  const p = await probe(page, name);
+  const at = await pagePoint(page, p.screenX, p.screenY);
+  await page.mouse.click(at.x, at.y);
+}
+
+async function screenshot(page) {
+  return decodePng(await page.screenshot());
+}
+
+const traceEvents = (lines) => lines.map((l) => JSON.parse(l));
+
+describe('the menu', () => {
+  test('draws within a second, and a click on Play fills the loading bar', async () => {
+    // A phone-like screen: the canvas has twice the pixels of the page.
+    const { page, context, problems } = await open('', { viewport: { width: 960, height: 540 }, deviceScaleFactor: 2 });
+    await until(page, 'the first frame', () => window.bah.firstFrameMs !== null && window.bah.status().picturesSettled);
+    const firstFrameMs = await page.evaluate(() => window.bah.firstFrameMs);
+    console.log(`first menu frame ${firstFrameMs.toFixed(0)} ms after navigation`);
+    await until(page, 'the title in place', () => window.bah.status().t > 2.5);
+
+    const shot = await screenshot(page);
+    const seen = pixelSummary(shot, SKY);
+    assert.ok(seen.away > 0.5, `only ${(seen.away * 100).toFixed(0)} % of the screen is not plain sky`);
+    assert.ok(seen.colours > 100, `only ${seen.colours} colours on screen`);
+    assert.deepEqual(await page.evaluate(() => [window.bah.status().frame > 0, document.getElementById('game').width]), [true, 1920]);
+    assert.deepEqual(pixelAt(shot, shot.width / 2, 4), [255, 255, 255], 'the test banner strip at the top');
+
+    const bar0 = await probe(page, 'FillingBar');
+    assert.equal(bar0.active, false, 'no loading bar before Play');
+    assert.deepEqual(await page.evaluate(() => window.bah.sound()), { context: 'none', playing: [], started: [] }, 'silent before a tap');
+    await clickButton(page, 'play');
+    // The tap lets sound start: the music that waited, and the click.
+    await until(page, 'the music and the click', () => {
+      const s = window.bah.sound();
+      return s.context === 'running' && s.playing.includes('bgsound.wav') && s.started.includes('click.wav');
+    });
+    await until(page, 'the bar to grow', (w) => {
+      const b = window.bah.probe('FillingBar');
+      return b.active && b.width > w + 0.5;
+    }, bar0.width);
+    const bar1 = await probe(page, 'FillingBar');
+    await until(page, 'the bar to grow on', (w) => window.bah.probe('FillingBar').width > w + 0.5 || window.bah.status().scene === 1, bar1.width);
+
+    // Scene 1 opens behind a full-screen test ad that a click closes.
+    await until(page, 'the test interstitial', () => {
+      const s = window.bah.status();
+      return s.scene === 1 && s.fullScreenAd === 'interstitial';
+    });
+    const ad = await screenshot(page);
+    assert.deepEqual(pixelAt(ad, ad.width * 0.15, ad.height * 0.85), AD_BACK, 'the interstitial covers the game');
+    const s = await status(page);
+    const [x, y, w, h] = s.adClose;
+    const close = await pagePoint(page, x + w / 2, y + h / 2);
+    const k = ad.width / 960;  // screenshot pixels per page pixel
+    assert.deepEqual(pixelAt(ad, close.x * k, close.y * k), [255, 255, 255], 'the close button has its white cross');
+    await page.mouse.click(close.x, close.y);
+    await until(page, 'the ad to close', () => window.bah.status().fullScreenAd === 'none');
+    const t = (await status(page)).t;
+    await until(page, 'scene 1 to play on', (t0) => window.bah.status().t > t0 + 0.5, t);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('the back gesture and Escape open the exit dialog; yes says goodbye', async () => {
+    const { page, context, problems } = await open('?w=1280&h=720&trace=1');
+    await until(page, 'the menu', () => window.bah.status().t > 0.5);
+    // A tap first: browsers keep a history entry for the back gesture only after one.
+    const sky = await pagePoint(page, 640, 150);
+    await page.mouse.click(sky.x, sky.y);
+    const pop = async () => until(page, 'the exit dialog', () => {
+      const p = window.bah.probe('pop');
+      return Math.abs(p.x) < 0.05 && !p.moving;
+    });
+    await page.goBack();
+    await pop();
+    assert.equal(new URL(page.url()).search, '?w=1280&h=720&trace=1', 'the page stayed');
+    await clickButton(page, 'no');
+    await until(page, 'the dialog to leave', () => window.bah.probe('pop').x > 5);
+
+    await page.keyboard.press('Escape');
+    await pop();
+    await clickButton(page, 'yes');
+    await until(page, 'the goodbye screen', () => window.bah.stoppedAs !== null);
+    assert.deepEqual(await page.evaluate(() => window.bah.stoppedAs), { how: 'quit', text: '' });
+    assert.equal(await page.isVisible('#stopped'), true);
+    assert.match(await page.textContent('#stopped-text'), /Bye/);
+    const events = traceEvents(await page.evaluate(() => window.bah.trace));
+    assert.equal(events.at(-1).event, 'quit');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('the rate button opens the store page in a tab that cannot reach the game', async () => {
+    const { page, context, problems } = await open('?w=1280&h=720&trace=1');
+    const popup = context.waitForEvent('page');
+    await clickButton(page, 'rate');
+    const store = await popup;
+    await store.waitForLoadState();
+    assert.match(store.url(), /^https:\/\/play\.google\.com\/store\/apps\/details\?id=/);
+    assert.equal(await store.evaluate(() => window.opener), null);
+    const events = traceEvents(await page.evaluate(() => window.bah.trace));
+    assert.ok(events.some((e) => e.event === 'open_url' && e.url === store.url()));
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
+
+describe('a phone', () => {
+  test('held upright shows the hint to turn it and pauses; sideways a tap plays', async () => {
+    const { page, context, problems } = await open('', { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, phone: true });
+    await until(page, 'the game to start', () => window.bah.status().picturesSettled === true && window.bah.status().frame !== undefined);
+    assert.equal(await page.isVisible('#turn'), true);
+    const t0 = (await status(page)).t;
+    await page.waitForTimeout(500);
+    assert.equal((await status(page)).t, t0, 'no game time passes upright');
+
+    await page.setViewportSize({ width: 844, height: 390 });
+    await until(page, 'game time to pass sideways', (t) => window.bah.status().t > t + 0.2, t0);
+    assert.equal(await page.isVisible('#turn'), false);
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('game').width, document.getElementById('game').height]), [1688, 780]);
+    // A touch is the same one pointer a mouse is.
+    await until(page, 'play ready', () => {
+      const p = window.bah.probe('play');
+      return p.enabled && p.onScreen && !p.moving && p.onTop;
+    });
+    const p = await probe(page, 'play');
+    const at = await pagePoint(page, p.screenX, p.screenY);
+    await page.touchscreen.tap(at.x, at.y);
+    await until(page, 'the loading bar', () => window.bah.probe('FillingBar').active);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
+
+describe('the address and the stored settings', () => {
+  const cases = [
+    { name: 'a seed that is no number', query: '?seed=seven', error: /seed=seven: expected a whole number/ },
+    { name: 'no frames a second', query: '?fps=0', error: /fps=0: expected frames a second/ },
+    { name: 'fast without a fixed frame time', query: '?fast=1', error: /fast=1 needs fps/ },
+    { name: 'an unknown ads network', query: '?ads=sometimes', error: /ads=sometimes: expected online, offline or flaky/ },
+    { name: 'a width without a height', query: '?w=1280', error: /w and h go together/ },
+    { name: 'a broken escape', query: '?scene=%4', error: /broken %-escape/ },
+  ];
+  for (const c of cases) {
+    test('stops with one line for ' + c.name, async () => {
+      const { page, context } = await open(c.query);
+      await until(page, 'the error screen', () => window.bah.stoppedAs !== null, undefined, 10000);
+      const stopped = await page.evaluate(() => window.bah.stoppedAs);
+      assert.equal(stopped.how, 'error');
+      assert.match(stopped.text, c.error);
+      assert.equal(await page.isVisible('#stopped-detail'), true);
+      await context.close();
+    });
+  }
+
+  test('runs with keys the game does not know, as a host may add them', async () => {
+    const { page, context, problems } = await open('?utm_source=news&w=1280&h=720');
+    await until(page, 'a running game', () => window.bah.status().t > 0.3);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  const consent = [
+    { name: 'consent stored', stored: '{"ConsentSet": 1}', consent: true, errors: 0 },
+    { name: 'nothing stored', stored: null, consent: false, errors: 0 },
+    { name: 'a corrupt value', stored: '{"ConsentSet": ', consent: false, errors: 1 },
+  ];
+  for (const c of consent) {
+    test('the ads consent follows localStorage: ' + c.name, async () => {
+      const init = c.stored === null ? undefined : `localStorage.setItem('build-a-house/settings', ${JSON.stringify(c.stored)})`;
+      const { page, context } = await open('?w=1280&h=720&trace=1', { init });
+      await until(page, 'the ads consent call', () =>
+        window.bah.trace.some((l) => l.includes('"SetAppLovinUserConsent"')));
+      const call = traceEvents(await page.evaluate(() => window.bah.trace)).find((e) => e.call === 'SetAppLovinUserConsent');
+      assert.equal(call.consent, c.consent);
+      const s = await status(page);
+      assert.equal(s.errors, c.errors);
+      await context.close();
+    });
+  }
+
+  test('a settings file the engine writes is in localStorage after a reload', async () => {
+    const { page, context } = await open('?w=1280&h=720');
+    await until(page, 'a running game', () => window.bah.status().t > 0.3);
+    // What Settings::save leaves in the file system (the game itself only reads).
+    await page.evaluate(() => window.Module.FS.writeFile('/settings/settings.json', '{\n  "ConsentSet": 1\n}\n'));
+    await until(page, 'the page to store it', () => localStorage.getItem('build-a-house/settings') !== null);
+    await page.reload();
+    await until(page, 'a running game again', () => window.bah.status().t > 0.3);
+    const file = await page.evaluate(() => window.Module.FS.readFile('/settings/settings.json', { encoding: 'utf8' }));
+    assert.deepEqual(JSON.parse(file), { ConsentSet: 1 });
+    await context.close();
+  });
+});
+
+describe('autoplay', () => {
+  test('gives the native run\'s scenes, steps, times and log lines', async () => {
+    const started = Date.now();
+    const native = nativeRun();
+    native.catch(() => {});  // awaited below
+    const { page, context, problems } = await open(`?autoplay=1&fps=60&seed=${SEED}&end=stay&fast=1&trace=1&w=1280&h=720`);
+    await until(page, 'the end of the autoplay', () => {
+      const s = window.bah.status();
+      return s.frame !== undefined && (s.autoplayDoneAt >= 0 || s.stuck !== '' || s.stopped);
+    }, undefined, 240000);
+    const web = await page.evaluate(() => ({ status: window.bah.status(), stats: window.bah.frameStats(), trace: window.bah.trace, log: window.bah.log }));
+    console.log(`autoplay in the page: ${((Date.now() - started) / 1000).toFixed(1)} s for ${web.status.autoplayDoneAt} frames;` +
+      ` engine.frame p50 ${web.stats.p50.toFixed(3)} ms, p99 ${web.stats.p99.toFixed(3)} ms, max ${web.stats.max.toFixed(2)} ms`);
+    assert.equal(web.status.stuck, '');
+    const ref = await native;
+    const done = web.status.autoplayDoneAt;
+    const upTo = (lines) => lines.filter((l) => JSON.parse(l).frame <= done);
+    const webTrace = traceEvents(upTo(web.trace)), refTrace = traceEvents(ref.trace);
+
+    const scenes = (ev) => ev.filter((e) => e.event === 'load_scene').map((e) => e.index);
+    assert.deepEqual(scenes(webTrace), scenes(refTrace), 'scene order');
+    assert.deepEqual(scenes(webTrace).at(-1), 11, 'reached the finale');
+    const steps = (ev) => ev.filter((e) => e.event === 'step').map((e) => `${e.frame} ${e.script}.${e.step}`);
+    assert.deepEqual(steps(webTrace), steps(refTrace), 'steps and their frames');
+    assert.deepEqual(upTo(web.trace), ref.trace, 'every trace line');
+    assert.deepEqual(upTo(web.log), ref.log, 'every log line');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The web page in a real Chromium (docs/web.md): builds the web bundle and the
+# native release (the reference run) when needed, installs Chromium and the
+# test's npm packages when missing, and runs tests/web/browser_test.mjs.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source tools/deps.sh
+bah_install "${BAH_WEB_TEST_PACKAGES[@]}"
+command -v npm >/dev/null || bah_install npm
+# Build output only when a build fails.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+quiet() { "$@" >"$log" 2>&1 || { cat "$log"; return 1; }; }
+quiet tools/web/build.sh
+if [ ! -f build/release/CMakeCache.txt ]; then quiet cmake --preset release; fi
+quiet cmake --build --preset release -j "$(nproc)" --target build-a-house
+if [ ! -d tests/web/node_modules/playwright-core ] || [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then
+  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+fi
+node --test tests/web/browser_test.mjs

@@ -1,0 +1,47 @@
+# The WebAssembly page: the engine and the game as they are, the web back end
+# in src/platform/web, the page in web/. Configured through emcmake with
+# -DBAH_WEB=ON (tools/web/build.sh); the bundle lands in <build>/dist.
+if(NOT EMSCRIPTEN)
+  message(FATAL_ERROR "BAH_WEB needs the emscripten toolchain: configure with emcmake (tools/web/build.sh)")
+endif()
+
+# Only the JSON headers, never the whole of /usr/include.
+set(BAH_JSON_INCLUDE "/usr/include/nlohmann" CACHE PATH "nlohmann/json headers (the folder named nlohmann)")
+if(NOT EXISTS "${BAH_JSON_INCLUDE}/json.hpp")
+  message(FATAL_ERROR "${BAH_JSON_INCLUDE}/json.hpp not found: install nlohmann-json3-dev or set BAH_JSON_INCLUDE")
+endif()
+set(BAH_WEB_INCLUDE "${CMAKE_BINARY_DIR}/include")
+file(MAKE_DIRECTORY "${BAH_WEB_INCLUDE}")
+file(CREATE_LINK "${BAH_JSON_INCLUDE}" "${BAH_WEB_INCLUDE}/nlohmann" SYMBOLIC)
+
+file(GLOB_RECURSE BAH_PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
+list(FILTER BAH_PLATFORM_SOURCES EXCLUDE REGEX "src/platform/(sdl|web|headless)/")
+file(GLOB_RECURSE BAH_GAME_SOURCES CONFIGURE_DEPENDS
+  src/shell/*.cpp src/interaction/*.cpp src/scenes/*.cpp src/ads/*.cpp)
+file(GLOB BAH_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
+
+add_executable(build-a-house ${BAH_PLATFORM_SOURCES} ${BAH_GAME_SOURCES} ${BAH_WEB_SOURCES}
+  src/app/game_setup.cpp src/app/autoplay.cpp)
+target_include_directories(build-a-house PRIVATE src "${BAH_WEB_INCLUDE}")
+# The scene loader catches the JSON parser's errors: a broken file is one
+# error line, as on the other back ends, not a stopped page.
+set(BAH_WEB_FLAGS -O2 -fexceptions)
+target_compile_options(build-a-house PRIVATE ${BAH_WEB_FLAGS}
+  -include "${CMAKE_SOURCE_DIR}/src/platform/web/compat_charconv.hpp")
+target_link_options(build-a-house PRIVATE ${BAH_WEB_FLAGS}
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=33554432
+  -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,ccall,callMain
+  -sINVOKE_RUN=0
+  "--js-library=${CMAKE_SOURCE_DIR}/src/platform/web/library_bah.js")
+set_property(TARGET build-a-house APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/src/platform/web/library_bah.js")
+
+# The bundle: plain static files any host can serve.
+set(BAH_DIST "${CMAKE_BINARY_DIR}/dist")
+add_custom_target(web_dist ALL
+  COMMAND "${CMAKE_COMMAND}" -DSRC=${CMAKE_SOURCE_DIR} -DBIN=${CMAKE_BINARY_DIR} -DDIST=${BAH_DIST}
+          -P "${CMAKE_SOURCE_DIR}/tools/web/dist.cmake"
+  DEPENDS build-a-house
+  COMMENT "Web bundle in ${BAH_DIST}"
+  VERBATIM)

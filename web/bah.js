@@ -1,0 +1,728 @@
+// The page's half of the web back end: loads what the engine reads into its
+// file system, replays the engine's drawing commands on a 2D canvas, plays
+// sound through Web Audio, and feeds mouse, touch, Escape and the browser's
+// back gesture to the engine. Tests reach the run through window.bah.
+'use strict';
+
+(function () {
+  const ASSETS = 'assets/';
+  const SETTINGS_KEY = 'build-a-house/settings';
+  const SETTINGS_FILE = '/settings/settings.json';
+  const MAX_DPR = 2;          // sharper than this costs fill time a child does not see
+  const MAX_SIDE = 4096;      // rasters and canvas sides stay within what every browser allows
+  const SWEEP_EVERY = 120;    // frames
+  const UNUSED_FRAMES = 600;  // a raster not drawn for 10 s is dropped
+  const LATE_SOUND_MS = 300;  // a short sound whose clip arrives later than this is skipped
+
+  const query = new URLSearchParams(location.search);
+  const fixedW = parseInt(query.get('w') || '0', 10) || 0;
+  const fixedH = parseInt(query.get('h') || '0', 10) || 0;
+
+  const canvas = document.getElementById('game');
+  const ctx = canvas.getContext('2d', { alpha: false });
+  const screens = {
+    loading: document.getElementById('loading'),
+    turn: document.getElementById('turn'),
+    stopped: document.getElementById('stopped'),
+  };
+
+  // What tests and the console can see of the run.
+  const bah = {
+    log: [],    // the game's log, one JSON text a line, as --log-json writes it
+    trace: [],  // platform events, as --trace writes them (with ?trace=1)
+    firstFrameMs: null,  // since navigation
+    startup: {},         // ms since navigation: assets, runtime, main
+    stoppedAs: null,     // {how, text} once the run is over
+    traceToConsole: query.get('trace') === '1',
+    status: () => (running ? JSON.parse(Module.UTF8ToString(Module._bah_status())) : { started: false }),
+    probe: (name) => (running ? JSON.parse(Module.ccall('bah_probe', 'string', ['string'], [name])) : { found: false }),
+    frameStats: () => (running ? JSON.parse(Module.UTF8ToString(Module._bah_frame_stats())) : {}),
+    sound: () => ({
+      context: audio.ctx ? audio.ctx.state : 'none',
+      playing: [...audio.voices.values()].filter((v) => v.source).map((v) => v.name),
+      started: audio.started.slice(),
+    }),
+  };
+  window.bah = bah;
+
+  let running = false;   // main has started the loop
+  let stopped = false;
+  let frames = 0;
+
+  // ------------------------------------------------------------ pictures
+  // Every picture is fetched once as text: its size comes from the file as
+  // the SDL back end reads it, and the Image is made from the same bytes.
+  const pictureByName = new Map();  // name → {img, w, h, svg, failed, promise, text}
+  const pictureById = [];           // engine's id → entry
+
+  function spritePath(name) {
+    return ASSETS + 'sprites/' + name.split('/').map(encodeURIComponent).join('/');
+  }
+
+  function svgSize(text) {
+    const open = text.indexOf('<svg');
+    if (open < 0) return null;
+    const tag = text.slice(open, text.indexOf('>', open));
+    const attr = (n) => {
+      const m = tag.match(new RegExp('[\\s]' + n + '\\s*=\\s*["\']([^"\']*)["\']'));
+      return m ? m[1] : '';
+    };
+    const num = (v) => {
+      const s = v.endsWith('px') ? v.slice(0, -2) : v;
+      return /^[0-9]*\.?[0-9]+(e[-+]?[0-9]+)?$/i.test(s) && parseFloat(s) > 0 ? parseFloat(s) : 0;
+    };
+    const w = num(attr('width')), h = num(attr('height'));
+    if (w > 0 && h > 0) return [w, h];
+    const box = attr('viewBox').trim().split(/[\s,]+/).map(Number);
+    if (box.length === 4 && box[2] > 0 && box[3] > 0) return [box[2], box[3]];
+    return null;
+  }
+
+  function loadPicture(name) {
+    let p = pictureByName.get(name);
+    if (p) return p;
+    p = { img: null, w: 0, h: 0, svg: /\.svg$/i.test(name), failed: false, text: null };
+    pictureByName.set(name, p);
+    p.promise = (async () => {
+      try {
+        const res = await fetch(spritePath(name));
+        if (!res.ok) throw new Error('HTTP ' + res.status);
+        const blob = await res.blob();
+        let size = null;
+        if (p.svg) {
+          p.text = await blob.text();
+          size = svgSize(p.text);
+        }
+        const url = URL.createObjectURL(p.svg ? new Blob([p.text], { type: 'image/svg+xml' }) : blob);
+        const img = new Image();
+        await new Promise((ok, fail) => {
+          img.onload = ok;
+          img.onerror = () => fail(new Error('not a picture the browser can show'));
+          img.src = url;
+        });
+        p.w = size ? size[0] : img.naturalWidth;
+        p.h = size ? size[1] : img.naturalHeight;
+        if (!(p.w > 0 && p.h > 0)) throw new Error('no size');
+        p.img = img;
+      } catch (e) {
+        p.failed = true;
+        console.error('sprites/' + name + ': ' + e.message);
+      }
+      return p;
+    })();
+    return p;
+  }
+
+  function tellPicture(id, p) {
+    if (!running) return;
+    if (p.img) Module._bah_picture_ready(id, p.w, p.h);
+    else Module._bah_picture_failed(id);
+  }
+
+  // Rasters: a picture drawn at a size bucket, tinted by a colour.
+  const rasters = new Map();
+
+  function makeCanvas(w, h) {
+    if (typeof OffscreenCanvas !== 'undefined') return new OffscreenCanvas(w, h);
+    const c = document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    return c;
+  }
+
+  function raster(pic, bucket, tint) {
+    const key = pic + '/' + bucket + '/' + tint;
+    let r = rasters.get(key);
+    if (r) {
+      r.used = frames;
+      return r;
+    }
+    const p = pictureById[pic];
+    if (!p || !p.img) return null;
+    let w = p.w, h = p.h;
+    if (bucket > 0) {
+      const k = bucket / Math.max(p.w, p.h);
+      w = p.w * k;
+      h = p.h * k;
+    }
+    w = Math.max(1, Math.min(MAX_SIDE, Math.round(w)));
+    h = Math.max(1, Math.min(MAX_SIDE, Math.round(h)));
+    const c = makeCanvas(w, h);
+    const g = c.getContext('2d');
+    g.imageSmoothingQuality = 'high';
+    g.drawImage(p.img, 0, 0, w, h);
+    if (tint !== 0xffffff) {
+      // Multiply by the colour, then take the picture's own alpha back.
+      g.globalCompositeOperation = 'multiply';
+      g.fillStyle = '#' + tint.toString(16).padStart(6, '0');
+      g.fillRect(0, 0, w, h);
+      g.globalCompositeOperation = 'destination-in';
+      g.drawImage(p.img, 0, 0, w, h);
+    }
+    r = { canvas: c, w, h, used: frames };
+    rasters.set(key, r);
+    return r;
+  }
+
+  function sweepRasters() {
+    for (const [key, r] of rasters)
+      if (frames - r.used > UNUSED_FRAMES) rasters.delete(key);
+  }
+
+  // ------------------------------------------------------------ text
+  const FONT = '"BahFont", "Comic Neue", "Comic Sans MS", sans-serif';
+  const layouts = new Map();  // text/px/wrap → lines
+  const decoder = new TextDecoder('utf-8');
+
+  function layout(text, px, wrap) {
+    const key = px + '/' + wrap + '/' + text;
+    let lines = layouts.get(key);
+    if (lines) return lines;
+    lines = [];
+    for (const para of text.split('\n')) {
+      if (!(wrap > 0)) {
+        lines.push(para);
+        continue;
+      }
+      let line = '';
+      for (const word of para.split(' ')) {
+        const next = line ? line + ' ' + word : word;
+        if (line && ctx.measureText(next).width > wrap) {
+          lines.push(line);
+          line = word;
+        } else {
+          line = next;
+        }
+      }
+      lines.push(line);
+    }
+    if (layouts.size > 512) layouts.clear();
+    layouts.set(key, lines);
+    return lines;
+  }
+
+  function css(r, g, b) {
+    const c = (v) => Math.max(0, Math.min(255, Math.round(v * 255)));
+    return 'rgb(' + c(r) + ',' + c(g) + ',' + c(b) + ')';
+  }
+
+  // ------------------------------------------------------------ drawing
+  // The layout of each command is written by WebRenderer (web_renderer.cpp).
+  const OP_CLEAR = 1, OP_IMAGE = 2, OP_TEXT = 3, OP_RECT = 4;
+
+  function draw(base, count, textPtr) {
+    takeLines();
+    const I = Module.HEAP32, F = Module.HEAPF32, U8 = Module.HEAPU8;
+    const end = base + count;
+    let i = base;
+    ++frames;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    while (i < end) {
+      switch (I[i]) {
+        case OP_CLEAR:
+          ctx.fillStyle = css(F[i + 1], F[i + 2], F[i + 3]);
+          ctx.fillRect(0, 0, canvas.width, canvas.height);
+          i += 4;
+          break;
+        case OP_IMAGE: {
+          const tint = (Math.round(F[i + 18] * 255) << 16) | (Math.round(F[i + 19] * 255) << 8) | Math.round(F[i + 20] * 255);
+          const r = raster(I[i + 1], I[i + 2], tint & 0xffffff);
+          if (r) {
+            const su = F[i + 13] * r.w, sv = F[i + 14] * r.h;
+            const sw = (F[i + 15] - F[i + 13]) * r.w, sh = (F[i + 16] - F[i + 14]) * r.h;
+            if (sw > 0 && sh > 0) {
+              ctx.setTransform(F[i + 3], F[i + 4], F[i + 5], F[i + 6], F[i + 7], F[i + 8]);
+              ctx.globalAlpha = Math.min(1, F[i + 17]);
+              ctx.drawImage(r.canvas, su, sv, sw, sh, F[i + 9], F[i + 10], F[i + 11], F[i + 12]);
+            }
+          }
+          i += 21;
+          break;
+        }
+        case OP_TEXT: {
+          const at = textPtr + I[i + 1];
+          const text = decoder.decode(U8.subarray(at, at + I[i + 2]));
+          const px = F[i + 3], wrap = F[i + 4];
+          ctx.setTransform(F[i + 5], F[i + 6], F[i + 7], F[i + 8], F[i + 9], F[i + 10]);
+          ctx.globalAlpha = Math.min(1, F[i + 11]);
+          ctx.fillStyle = css(F[i + 12], F[i + 13], F[i + 14]);
+          ctx.font = 'bold ' + px + 'px ' + FONT;
+          ctx.textAlign = 'center';
+          ctx.textBaseline = 'middle';
+          const lines = layout(text, px, wrap);
+          const step = px * 1.2;
+          let y = -(lines.length - 1) * step * 0.5;
+          for (const line of lines) {
+            ctx.fillText(line, 0, y);
+            y += step;
+          }
+          i += 15;
+          break;
+        }
+        case OP_RECT:
+          ctx.setTransform(F[i + 1], F[i + 2], F[i + 3], F[i + 4], F[i + 5], F[i + 6]);
+          ctx.globalAlpha = Math.min(1, F[i + 11]);
+          ctx.fillStyle = css(F[i + 12], F[i + 13], F[i + 14]);
+          ctx.fillRect(F[i + 7], F[i + 8], F[i + 9], F[i + 10]);
+          i += 15;
+          break;
+        default:
+          console.error('drawing: unknown command ' + I[i] + ' at ' + (i - base));
+          i = end;
+      }
+    }
+    if (bah.firstFrameMs === null) {
+      bah.firstFrameMs = performance.now();
+      screens.loading.hidden = true;
+      preloadSounds();
+      preloadPictures();
+    }
+    if (frames % SWEEP_EVERY === 0) sweepRasters();
+    if (frames % 30 === 0) saveSettings();
+  }
+
+  // ------------------------------------------------------------ sound
+  // Browsers allow sound only after a tap: the context is made then. Until
+  // then clips are only fetched, and music asked for waits to start.
+  const audio = { ctx: null, bytes: new Map(), clips: new Map(), voices: new Map(), unlocked: false, started: [] };
+
+  function soundPath(name) {
+    return ASSETS + 'sounds/' + name.split('/').map(encodeURIComponent).join('/');
+  }
+
+  function clipBytes(name) {
+    let b = audio.bytes.get(name);
+    if (!b) {
+      b = fetch(soundPath(name)).then((res) => {
+        if (!res.ok) throw new Error('HTTP ' + res.status);
+        return res.arrayBuffer();
+      });
+      b.catch(() => {});
+      audio.bytes.set(name, b);
+    }
+    return b;
+  }
+
+  function clip(name) {
+    let c = audio.clips.get(name);
+    if (c) return c;
+    const ac = audio.ctx;
+    c = clipBytes(name)
+      .then((bytes) => new Promise((ok, fail) => ac.decodeAudioData(bytes.slice(0), ok, fail)))
+      .catch((e) => {
+        pageError('sounds/' + name + ': the browser cannot play the sound (' + ((e && e.message) || e) + ')');
+        return null;
+      });
+    audio.clips.set(name, c);
+    return c;
+  }
+
+  function preloadSounds() {
+    for (const [file] of manifest)
+      if (file.startsWith('sounds/') && /\.(wav|ogg|mp3)$/i.test(file)) clipBytes(file.slice(7));
+  }
+
+  function startVoice(key, voice) {
+    clip(voice.name).then((buffer) => {
+      if (audio.voices.get(key) !== voice || stopped) return;
+      if (!buffer || (!voice.loop && performance.now() - voice.asked > LATE_SOUND_MS)) {
+        audio.voices.delete(key);
+        return;
+      }
+      const ac = audio.ctx;
+      const src = ac.createBufferSource();
+      src.buffer = buffer;
+      src.loop = voice.loop;
+      const gain = ac.createGain();
+      gain.gain.value = voice.volume;
+      src.connect(gain).connect(ac.destination);
+      src.onended = () => {
+        if (audio.voices.get(key) === voice) audio.voices.delete(key);
+      };
+      voice.source = src;
+      src.start();
+      if (audio.started.length < 1000) audio.started.push(voice.name);
+    });
+  }
+
+  function soundPlay(key, name, loop, volume) {
+    soundStop(key);
+    // Before the first tap only music waits for its turn; a click sound would come late.
+    if (!audio.unlocked && !loop) return;
+    const voice = { name, loop, volume, source: null, asked: performance.now() };
+    audio.voices.set(key, voice);
+    if (audio.ctx) startVoice(key, voice);
+  }
+
+  function soundStop(key) {
+    const v = audio.voices.get(key);
+    if (!v) return;
+    audio.voices.delete(key);
+    if (v.source) {
+      try {
+        v.source.stop();
+      } catch (e) {
+        /* already ended */
+      }
+    }
+  }
+
+  function unlockAudio() {
+    if (audio.unlocked || stopped) return;
+    const AC = window.AudioContext || window.webkitAudioContext;
+    if (!AC) return;
+    audio.unlocked = true;
+    audio.ctx = new AC();
+    audio.ctx.resume().catch(() => {});
+    for (const [key, voice] of audio.voices) startVoice(key, voice);
+  }
+
+  // ------------------------------------------------------------ settings
+  // The engine keeps its settings in a file; the page keeps that file in localStorage.
+  let savedStamp = 0;
+
+  function loadSettings() {
+    Module.FS.mkdirTree('/settings');
+    let text = null;
+    try {
+      text = localStorage.getItem(SETTINGS_KEY);
+    } catch (e) {
+      console.warn('settings: localStorage is not available; settings last until the page closes');
+    }
+    if (text !== null) Module.FS.writeFile(SETTINGS_FILE, text);
+    savedStamp = settingsStamp();
+  }
+
+  function settingsStamp() {
+    try {
+      return Module.FS.stat(SETTINGS_FILE).mtime.getTime();
+    } catch (e) {
+      return 0;
+    }
+  }
+
+  function saveSettings() {
+    if (!running) return;
+    const stamp = settingsStamp();
+    if (stamp === savedStamp) return;
+    savedStamp = stamp;
+    try {
+      localStorage.setItem(SETTINGS_KEY, Module.FS.readFile(SETTINGS_FILE, { encoding: 'utf8' }));
+    } catch (e) {
+      console.warn('settings: not kept (' + e.message + ')');
+    }
+  }
+
+  // ------------------------------------------------------------ input
+  let owner = null;  // the pointer that pressed first owns the game's one pointer
+  let last = { x: 0, y: 0 };
+  let backTrapped = false;
+
+  function toCanvas(e) {
+    const r = canvas.getBoundingClientRect();
+    return {
+      x: ((e.clientX - r.left) * canvas.width) / (r.width || 1),
+      y: ((e.clientY - r.top) * canvas.height) / (r.height || 1),
+    };
+  }
+
+  function userActed() {
+    unlockAudio();
+    // An entry of our own in the history: the back gesture comes to the game.
+    // Pushed after a tap, as browsers skip entries pushed without one.
+    if (!backTrapped && !stopped) {
+      backTrapped = true;
+      history.pushState({ bah: 'back' }, '');
+    }
+  }
+
+  function release(e) {
+    if (owner === null || (e && e.pointerId !== owner)) return;
+    owner = null;
+    if (e) last = toCanvas(e);
+    if (running && !stopped) Module._bah_pointer(2, last.x, last.y);
+  }
+
+  canvas.addEventListener('pointerdown', (e) => {
+    e.preventDefault();
+    userActed();
+    if (owner !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
+    owner = e.pointerId;
+    try {
+      canvas.setPointerCapture(e.pointerId);
+    } catch (err) {
+      /* the pointer is already gone */
+    }
+    last = toCanvas(e);
+    if (running) Module._bah_pointer(0, last.x, last.y);
+  });
+  canvas.addEventListener('pointermove', (e) => {
+    // A finger moves the pointer only while it is down; the mouse always does.
+    if (owner === null ? e.pointerType !== 'mouse' : e.pointerId !== owner) return;
+    last = toCanvas(e);
+    if (running) Module._bah_pointer(1, last.x, last.y);
+  });
+  canvas.addEventListener('pointerup', release);
+  canvas.addEventListener('pointercancel', release);
+  canvas.addEventListener('lostpointercapture', release);
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  window.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape') e.preventDefault();
+    userActed();
+  });
+  window.addEventListener('keyup', (e) => {
+    if ((e.key === 'Escape' || e.key === 'GoBack' || e.key === 'BrowserBack') && running && !stopped) Module._bah_back();
+  });
+  window.addEventListener('popstate', () => {
+    if (!backTrapped || stopped) return;
+    if (running) Module._bah_back();
+    history.pushState({ bah: 'back' }, '');
+  });
+
+  // ------------------------------------------------------------ window
+  let portrait = false;
+
+  function fit() {
+    const vw = window.innerWidth, vh = window.innerHeight;
+    let w, h, cssW, cssH;
+    if (fixedW > 0 && fixedH > 0) {
+      w = fixedW;
+      h = fixedH;
+      const k = Math.min(vw / w, vh / h);
+      cssW = w * k;
+      cssH = h * k;
+    } else {
+      const dpr = Math.min(window.devicePixelRatio || 1, MAX_DPR);
+      cssW = vw;
+      cssH = vh;
+      w = Math.round(vw * dpr);
+      h = Math.round(vh * dpr);
+      const over = Math.max(w, h) / MAX_SIDE;
+      if (over > 1) {
+        w = Math.round(w / over);
+        h = Math.round(h / over);
+      }
+    }
+    w = Math.max(1, w);
+    h = Math.max(1, h);
+    if (canvas.width !== w) canvas.width = w;
+    if (canvas.height !== h) canvas.height = h;
+    canvas.style.width = cssW + 'px';
+    canvas.style.height = cssH + 'px';
+    canvas.style.left = (vw - cssW) / 2 + 'px';
+    canvas.style.top = (vh - cssH) / 2 + 'px';
+    portrait = vh > vw && window.matchMedia('(pointer: coarse)').matches;
+    screens.turn.hidden = !portrait || stopped;
+    if (running) {
+      Module._bah_viewport(w, h);
+      pauseIfAway();
+    }
+  }
+
+  function pauseIfAway() {
+    const away = document.hidden || portrait;
+    if (away) release(null);
+    Module._bah_paused(away ? 1 : 0);
+    if (audio.ctx && audio.unlocked) (away ? audio.ctx.suspend() : audio.ctx.resume()).catch(() => {});
+  }
+
+  window.addEventListener('resize', fit);
+  document.addEventListener('visibilitychange', () => {
+    if (!running) return;
+    pauseIfAway();
+    if (document.hidden) saveSettings();
+  });
+  window.addEventListener('pagehide', saveSettings);
+
+  let landscapeLocked = false;
+  document.addEventListener('fullscreenchange', () => {
+    landscapeLocked = false;
+  });
+
+  // ------------------------------------------------------------ the run
+  function pageError(text) {
+    if (running && !stopped) Module.ccall('bah_page_error', null, ['string'], [text]);
+    else console.error('error: ' + text);
+  }
+
+  function stoppedRun(how, text) {
+    stopped = true;
+    takeLines();
+    bah.stoppedAs = { how, text };
+    for (const key of [...audio.voices.keys()]) soundStop(key);
+    if (audio.ctx) audio.ctx.close().catch(() => {});
+    saveSettings();
+    screens.loading.hidden = true;
+    screens.turn.hidden = true;
+    document.getElementById('stopped-text').textContent =
+      how === 'quit' ? 'Bye bye! See you soon.' : 'Oh no, the game stopped.';
+    document.getElementById('stopped-detail').textContent = how === 'quit' ? '' : text;
+    document.getElementById('again').textContent = how === 'quit' ? 'Play again' : 'Try again';
+    screens.stopped.hidden = false;
+    // Leaves our history entry, so the next back gesture leaves the page.
+    if (backTrapped) history.back();
+  }
+  document.getElementById('again').addEventListener('click', () => location.reload());
+
+  // Log and trace lines arrive through a character device of the engine's file
+  // system. Writes only keep the bytes (they happen inside the game's frame);
+  // the lines are cut and handed on once the frame is drawn.
+  const devices = [];
+
+  function lineDevice(FS, path, minor, prefix, lines, toConsole) {
+    const d = { chunks: [], prefix, lines, toConsole, rest: new Uint8Array(0) };
+    devices.push(d);
+    const dev = FS.makedev(64, minor);
+    FS.registerDevice(dev, {
+      open() {},
+      close() {},
+      read() {
+        return 0;
+      },
+      write(stream, buffer, offset, length) {
+        d.chunks.push(buffer.slice(offset, offset + length));
+        return length;
+      },
+    });
+    FS.mkdev(path, dev);
+  }
+
+  function takeLines() {
+    for (const d of devices) {
+      if (!d.chunks.length) continue;
+      const pieces = [d.rest, ...d.chunks];
+      d.chunks = [];
+      const all = new Uint8Array(pieces.reduce((n, p) => n + p.length, 0));
+      let at = 0;
+      for (const p of pieces) {
+        all.set(p, at);
+        at += p.length;
+      }
+      let start = 0;
+      for (let k = 0; k < all.length; ++k) {
+        if (all[k] !== 10) continue;
+        const line = decoder.decode(all.subarray(start, k));
+        start = k + 1;
+        d.lines.push(line);
+        if (d.toConsole) console.log(d.prefix + line);
+      }
+      d.rest = all.slice(start);
+    }
+  }
+
+  let manifest = [];
+  let runtimeReady = false;
+  let assetsReady = false;
+
+  // The engine reads its scene files and particles.json; the pictures, sounds
+  // and font the browser loads itself, so in the engine's file system they are
+  // named (the loader checks that each file a scene names is there) but empty.
+  const readByEngine = (f) => f === 'particles.json' || f.startsWith('scenes/');
+  const texts = new Map();
+
+  async function loadAssets() {
+    const res = await fetch(ASSETS + 'files.json');
+    if (!res.ok) throw new Error('assets/files.json: HTTP ' + res.status);
+    manifest = (await res.json()).files;
+    const font = new FontFace('BahFont', 'url(' + ASSETS + 'fonts/ComicNeue-Bold.otf)', { weight: 'bold' });
+    const jobs = [
+      font.load().then((f) => document.fonts.add(f)).catch(() => console.warn('fonts: Comic Neue not loaded; using a fallback')),
+    ];
+    for (const [file] of manifest) {
+      if (readByEngine(file)) {
+        jobs.push(
+          fetch(ASSETS + file).then(async (r) => {
+            if (!r.ok) throw new Error(file + ': HTTP ' + r.status);
+            texts.set(file, new Uint8Array(await r.arrayBuffer()));
+          })
+        );
+      }
+    }
+    await Promise.all(jobs);
+  }
+
+  // The first frame waits only for the pictures it shows; the rest come after it.
+  function preloadPictures() {
+    for (const [file] of manifest)
+      if (file.startsWith('sprites/') && /\.(svg|png)$/i.test(file)) loadPicture(file.slice(8));
+  }
+
+  function fillFileSystem() {
+    const FS = Module.FS;
+    for (const [file] of manifest) {
+      const path = '/assets/' + file;
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, texts.get(file) || new Uint8Array(0));
+    }
+    lineDevice(FS, '/dev/bah_log', 0, 'log ', bah.log, true);
+    lineDevice(FS, '/dev/bah_trace', 1, 'trace ', bah.trace, bah.traceToConsole);
+    loadSettings();
+  }
+
+  function start() {
+    if (!runtimeReady || !assetsReady || running) return;
+    fillFileSystem();
+    fit();
+    running = true;
+    bah.startup.main = performance.now();
+    Module.callMain([location.search, String(canvas.width), String(canvas.height)]);
+    if (!stopped) pauseIfAway();
+  }
+
+  const page = {
+    draw,
+    picture(id, name) {
+      const p = loadPicture(name);
+      pictureById[id] = p;
+      if (p.img || p.failed) tellPicture(id, p);
+      else p.promise.then(() => tellPicture(id, p));
+    },
+    soundPlay,
+    soundStop,
+    openUrl(url) {
+      // A new tab that has no way back into the game.
+      window.open(url, '_blank', 'noopener,noreferrer');
+    },
+    fullscreen(on) {
+      const el = document.documentElement;
+      if (on && !document.fullscreenElement && el.requestFullscreen) el.requestFullscreen().catch(() => {});
+      else if (!on && document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(() => {});
+    },
+    cursor(visible) {
+      canvas.style.cursor = visible ? '' : 'none';
+    },
+    lockLandscape() {
+      if (landscapeLocked || !document.fullscreenElement || !screen.orientation || !screen.orientation.lock) return;
+      landscapeLocked = true;
+      screen.orientation.lock('landscape').catch(() => {});
+    },
+    stopped: stoppedRun,
+  };
+
+  window.Module = {
+    page,
+    noInitialRun: true,
+    print: (line) => console.log(line),
+    printErr: (line) => console.error(line),
+    onRuntimeInitialized() {
+      bah.startup.runtime = performance.now();
+      runtimeReady = true;
+      start();
+    },
+    onAbort(what) {
+      stoppedRun('error', 'the game stopped: ' + what);
+    },
+  };
+
+  fit();
+  loadAssets().then(
+    () => {
+      bah.startup.assets = performance.now();
+      assetsReady = true;
+      start();
+    },
+    (e) => stoppedRun('error', 'the game could not load: ' + e.message)
+  );
+})();
