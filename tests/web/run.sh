@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/deps.sh
 bah_install "${BAH_WEB_TEST_PACKAGES[@]}"
+command -v node >/dev/null || bah_install nodejs
 command -v npm >/dev/null || bah_install npm
 # Build output only when a build fails.
 log=$(mktemp)
