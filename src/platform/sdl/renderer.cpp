@@ -8,8 +8,6 @@ namespace bah {
 
 namespace {
 
-constexpr float kPicturePxPerUnit = 100;  // a picture's natural size: its pixels / 100 world units
-constexpr int kMaxTilesPerSprite = 4096;
 constexpr std::size_t kMaxBatchVertices = 40000;
 constexpr long kSweepEvery = 120;   // frames
 constexpr long kUnusedFrames = 600;  // a texture not drawn for 10 s is freed
@@ -35,21 +33,7 @@ void WorldRenderer::dropTextures() {
 }
 
 WorldRenderer::Affine WorldRenderer::affineOf(ObjectId id) const {
-  const Transform2D t = engine_.world().worldTransform(id);
-  const float r = t.rotationZ / kDegPerRad;
-  float c = std::cos(r), s = std::sin(r);
-  // Quarter turns exactly: an axis-aligned quad is drawn as a rectangle,
-  // where rounding noise would split it into two triangles a pixel apart.
-  if (std::abs(s) < 1e-6f) s = 0, c = c < 0 ? -1.0f : 1.0f;
-  if (std::abs(c) < 1e-6f) c = 0, s = s < 0 ? -1.0f : 1.0f;
-  const float p = ppu_;
-  // world = position + R * (scale * local); screen y grows downwards.
-  return {p * c * t.scale.x,
-          -p * s * t.scale.y,
-          -p * s * t.scale.x,
-          -p * c * t.scale.y,
-          (t.position.x - camera_.x) * p + target_.width * 0.5f,
-          target_.height * 0.5f - (t.position.y - camera_.y) * p};
+  return screenAffine(engine_.world(), id, camera_, ppu_, target_);
 }
 
 void WorldRenderer::draw(Viewport target) {
@@ -93,72 +77,13 @@ void WorldRenderer::draw(Viewport target) {
 
 void WorldRenderer::drawSprite(ObjectId id, const Sprite& s) {
   const Affine a = affineOf(id);
-  const float w = s.size.x, h = s.size.y;
-  if (!(std::abs(w) > 0) || !(std::abs(h) > 0)) return;
-  const float x0 = -s.pivot.x * w, x1 = x0 + w;
-  const float y1 = s.pivot.y * h, y0 = y1 - h;
-  {
-    // Off the target: not even rasterised.
-    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-    for (int i = 0; i < 4; ++i) {
-      float X, Y;
-      a.apply((i & 1) ? x1 : x0, (i & 2) ? y1 : y0, X, Y);
-      minX = std::min(minX, X), maxX = std::max(maxX, X), minY = std::min(minY, Y), maxY = std::max(maxY, Y);
-    }
-    if (maxX < 0 || maxY < 0 || minX > static_cast<float>(target_.width) || minY > static_cast<float>(target_.height))
-      return;
-  }
+  if (!spriteOnTarget(s, a, target_)) return;  // off the target: not even rasterised
   PictureCache::File* f = pictures_.file(s.picture);
-  if (!f) return;
-  const float pw = f->width, ph = f->height;
-  // Target pixels along each axis of local space.
-  const float kx = std::hypot(a.m00, a.m10), ky = std::hypot(a.m01, a.m11);
-  const float longest = std::max(pw, ph);
+  if (!f || !layoutSprite(s, a, f->width, f->height, layout_)) return;
+  SDL_Texture* tex = pictures_.texture(*f, layout_.rasterSide);
+  if (!tex) return;
   const SDL_Color c = toSdl(s.color);
-
-  if (s.sliceBorder > 0) {
-    // Ends keep their shape at the drawn height; the middle takes the rest.
-    SDL_Texture* tex = pictures_.texture(*f, longest * std::abs(h) * ky / ph);
-    if (!tex) return;
-    const float aw = std::abs(w);
-    const float end = std::min(s.sliceBorder, aw * 0.5f) * (w < 0 ? -1.0f : 1.0f);
-    const float uEnd = std::clamp(s.sliceBorder / std::abs(h) * ph / pw, 0.0f, 0.5f);
-    quad(tex, a, x0, y0, x0 + end, y1, 0, 0, uEnd, 1, c);
-    if (std::abs(w) > 2 * std::abs(end)) quad(tex, a, x0 + end, y0, x1 - end, y1, uEnd, 0, 1 - uEnd, 1, c);
-    quad(tex, a, x1 - end, y0, x1, y1, 1 - uEnd, 0, 1, 1, c);
-    return;
-  }
-
-  if (s.tiled || s.textureOffset.x != 0 || s.textureOffset.y != 0) {
-    // Texture coordinates run from the offset over `nx` × `ny` picture
-    // repeats (one when stretched), wrapping at each whole picture; v is
-    // counted upwards here as in the scene files.
-    const float tileW = s.tiled ? pw / kPicturePxPerUnit : std::abs(w);
-    const float tileH = s.tiled ? ph / kPicturePxPerUnit : std::abs(h);
-    const float nx = std::abs(w) / tileW, ny = std::abs(h) / tileH;
-    if (!(nx > 0) || !(ny > 0) || (nx + 1) * (ny + 1) > kMaxTilesPerSprite) return;
-    SDL_Texture* tex = pictures_.texture(*f, std::max(tileW * kx / pw, tileH * ky / ph) * longest);
-    if (!tex) return;
-    const float u0 = s.textureOffset.x, v0 = s.textureOffset.y;
-    for (float vs = v0; vs < v0 + ny - 1e-5f;) {
-      const float cellV = std::floor(vs + 1e-5f);
-      const float ve = std::min(v0 + ny, cellV + 1);
-      const float yb = y0 + (vs - v0) / ny * h, yt = y0 + (ve - v0) / ny * h;
-      for (float us = u0; us < u0 + nx - 1e-5f;) {
-        const float cellU = std::floor(us + 1e-5f);
-        const float ue = std::min(u0 + nx, cellU + 1);
-        const float xl = x0 + (us - u0) / nx * w, xr = x0 + (ue - u0) / nx * w;
-        quad(tex, a, xl, yb, xr, yt, std::max(0.0f, us - cellU), 1 - (ve - cellV), ue - cellU,
-             std::min(1.0f, 1 - (vs - cellV)), c);
-        us = ue;
-      }
-      vs = ve;
-    }
-    return;
-  }
-
-  SDL_Texture* tex = pictures_.texture(*f, std::max(std::abs(w) * kx / pw, std::abs(h) * ky / ph) * longest);
-  if (tex) quad(tex, a, x0, y0, x1, y1, 0, 0, 1, 1, c);
+  for (const SpriteQuad& q : layout_.quads) quad(tex, a, q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, c);
 }
 
 void WorldRenderer::drawText(ObjectId id, const Text& t) {

@@ -6,6 +6,7 @@
 
 #include "platform/draw_list.hpp"
 #include "platform/engine.hpp"
+#include "platform/sprite_layout.hpp"
 #include "platform/sdl/pictures.hpp"
 #include "platform/sdl/text.hpp"
 
@@ -34,14 +35,7 @@ class WorldRenderer {
   static constexpr SDL_Color kBackground{150, 214, 255, 255};  // sky, where no picture covers
 
  private:
-  // Local object space → target pixels.
-  struct Affine {
-    float m00, m01, m10, m11, tx, ty;
-    void apply(float x, float y, float& ox, float& oy) const {
-      ox = m00 * x + m01 * y + tx;
-      oy = m10 * x + m11 * y + ty;
-    }
-  };
+  using Affine = ScreenAffine;
 
 
   Affine affineOf(ObjectId id) const;
@@ -63,6 +57,7 @@ class WorldRenderer {
   float ppu_ = 100;  // target pixels per world unit
   Vec3 camera_;
   std::vector<DrawItem> items_;
+  SpriteLayout layout_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   SDL_Texture* batchTexture_ = nullptr;

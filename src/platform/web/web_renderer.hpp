@@ -7,6 +7,7 @@
 
 #include "platform/draw_list.hpp"
 #include "platform/engine.hpp"
+#include "platform/sprite_layout.hpp"
 
 namespace bah {
 
@@ -43,13 +44,7 @@ class WebRenderer {
   const Stats& stats() const { return stats_; }
 
  private:
-  struct Affine {
-    float m00, m01, m10, m11, tx, ty;
-    void apply(float x, float y, float& ox, float& oy) const {
-      ox = m00 * x + m01 * y + tx;
-      oy = m10 * x + m11 * y + ty;
-    }
-  };
+  using Affine = ScreenAffine;
 
   struct Picture {
     std::string name;
@@ -82,6 +77,7 @@ class WebRenderer {
   float ppu_ = 100;
   Vec3 camera_;
   std::vector<DrawItem> items_;
+  SpriteLayout layout_;
   std::vector<std::int32_t> cmd_;
   std::string text_;
   std::vector<Picture> pictures_;
