@@ -23,16 +23,21 @@ int Autoplay::framesFor(double seconds) const {
   return std::max(1, static_cast<int>(std::lround(seconds / dt)));
 }
 
-bool Autoplay::onScreen(ObjectId id) const {
-  const Vec2 s = e_.worldToScreen(e_.world().worldPosition(id));
-  const Viewport v = e_.viewport();
-  return s.x > 0 && s.y > 0 && s.x < static_cast<float>(v.width) && s.y < static_cast<float>(v.height);
+bool Autoplay::inFrame(ObjectId id) const {
+  const Vec3 p = e_.world().worldPosition(id);
+  const WorldRect f = View::designFrame(e_.cameraPosition());
+  return p.x > f.x0 && p.y > f.y0 && p.x < f.x1 && p.y < f.y1;
+}
+
+Vec2 Autoplay::fromCamera(Vec3 w) const {
+  const Vec3 c = e_.cameraPosition();
+  return {w.x - c.x, w.y - c.y};
 }
 
 bool Autoplay::enabledButton(const char* name) const {
   const ObjectId id = e_.find(name);
   const Object* o = e_.world().get(id);
-  return o && o->button && o->button->enabled && e_.world().activeInHierarchy(id) && onScreen(id);
+  return o && o->button && o->button->enabled && e_.world().activeInHierarchy(id) && inFrame(id);
 }
 
 // A point on the object that the pointer would reach first.
@@ -51,13 +56,14 @@ bool Autoplay::pressPoint(ObjectId id, Vec3& out) const {
   return false;
 }
 
-void Autoplay::tapScreen(Vec2 s) {
-  ops_.push_back({Op::down, s});
-  ops_.push_back({Op::up, s});
-  ops_.push_back({Op::wait, s, framesFor(0.3)});
-}
+void Autoplay::tapScreen(Vec2 s) { tapAt(e_.screenToWorld(s)); }
 
-void Autoplay::tapAt(Vec3 w) { tapScreen(e_.worldToScreen(w)); }
+void Autoplay::tapAt(Vec3 w) {
+  const Vec2 at = fromCamera(w);
+  ops_.push_back({Op::down, at});
+  ops_.push_back({Op::up, at});
+  ops_.push_back({Op::wait, at, framesFor(0.3)});
+}
 
 void Autoplay::beforeFrame() {
   if (done_ || !stuck_.empty()) return;
@@ -71,10 +77,11 @@ void Autoplay::beforeFrame() {
     if (ops_.empty()) return;
   }
   Op& op = ops_[next_];
+  const Vec2 screen = e_.view().toScreen(op.at.x, op.at.y);
   switch (op.kind) {
-    case Op::down: e_.pointerDown(op.screen); ++next_; break;
-    case Op::move: e_.pointerMove(op.screen); ++next_; break;
-    case Op::up: e_.pointerUp(op.screen); ++next_; break;
+    case Op::down: e_.pointerDown(screen); ++next_; break;
+    case Op::move: e_.pointerMove(screen); ++next_; break;
+    case Op::up: e_.pointerUp(screen); ++next_; break;
     case Op::wait:
       if (--op.frames <= 0) ++next_;
       break;
@@ -118,8 +125,7 @@ void Autoplay::watchProgress() {
 }
 
 bool Autoplay::planCloseAd() {
-  const Viewport v = e_.viewport();
-  const AdsOnScreen shown = e_.ads()->onScreen(v.width, v.height);
+  const AdsOnScreen shown = e_.ads()->onScreen(e_.viewport());
   if (shown.fullScreen == AdsOnScreen::FullScreen::none) return false;
   const ScreenRect& r = shown.closeRect;
   ops_.push_back({Op::wait, {}, framesFor(0.5)});  // a child looks first
@@ -157,7 +163,7 @@ bool Autoplay::planDrag() {
   });
   if (!row) return false;
   // Wait until the piece has come to rest where it can be picked up.
-  if (e_.tweens().anyRunningOn(piece, TweenKind::move) || !onScreen(piece)) return false;
+  if (e_.tweens().anyRunningOn(piece, TweenKind::move) || !inFrame(piece)) return false;
   Vec3 grab;
   if (!pressPoint(piece, grab)) return false;
   const Vec3 at = e_.world().worldPosition(piece);
@@ -183,16 +189,16 @@ bool Autoplay::planDrag() {
   const int last = early ? std::max(1, frames / 2) : frames;
   const Vec3 d = to - grab;
   const Vec3 side{-d.y, d.x, 0};
-  ops_.push_back({Op::down, e_.worldToScreen(grab)});
+  ops_.push_back({Op::down, fromCamera(grab)});
   for (int i = 1; i <= last; ++i) {
     const float f = static_cast<float>(i) / static_cast<float>(frames);
     const float eased = f * f * (3 - 2 * f);
     const Vec3 p = grab + d * eased + side * (0.12f * std::sin(3.14159f * f));
-    ops_.push_back({Op::move, e_.worldToScreen(p)});
+    ops_.push_back({Op::move, fromCamera(p)});
   }
-  if (paint) ops_.push_back({Op::holdWhileDragging, e_.worldToScreen(to), framesFor(8), piece});
+  if (paint) ops_.push_back({Op::holdWhileDragging, fromCamera(to), framesFor(8), piece});
   ops_.push_back({Op::wait, {}, 2});
-  ops_.push_back({Op::up, e_.worldToScreen(early ? grab + d * 0.5f : to)});
+  ops_.push_back({Op::up, fromCamera(early ? grab + d * 0.5f : to)});
   ops_.push_back({Op::wait, {}, framesFor(0.2)});
   return true;
 }
@@ -208,7 +214,7 @@ bool Autoplay::planButton() {
   if (cfg_.sloppy && rng_.range(0, 1) < 0.05f) {
     // Too soon: a tap on a button that may not work yet.
     for (const char* name : {"btn1", "next", "green", "home"})
-      if (e_.find(name).valid() && onScreen(e_.find(name)) && tap(name)) return true;
+      if (e_.find(name).valid() && inFrame(e_.find(name)) && tap(name)) return true;
   }
   if (scene == 11) {
     if (cfg_.end == End::stay) return false;

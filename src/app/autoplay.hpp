@@ -34,7 +34,9 @@ class Autoplay {
  private:
   struct Op {
     enum Kind { down, move, up, wait, holdWhileDragging } kind;
-    Vec2 screen{};
+    // From the camera as it was when planned, world units: turned into pixels
+    // only when sent, so a window resized mid-gesture changes nothing.
+    Vec2 at{};
     int frames = 1;
     ObjectId piece{};  // holdWhileDragging: until its drag component is gone
   };
@@ -44,8 +46,11 @@ class Autoplay {
   bool planCloseAd();
   void tapAt(Vec3 world);
   void tapScreen(Vec2 s);
+  Vec2 fromCamera(Vec3 world) const;
   bool pressPoint(ObjectId id, Vec3& out) const;
-  bool onScreen(ObjectId id) const;
+  // In the design frame: on every screen, whatever its shape, so the demo
+  // plays the same on all of them.
+  bool inFrame(ObjectId id) const;
   bool enabledButton(const char* name) const;
   void watchProgress();
   int framesFor(double seconds) const;

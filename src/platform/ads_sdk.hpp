@@ -9,6 +9,7 @@
 
 #include "platform/math.hpp"
 #include "platform/services.hpp"
+#include "platform/view.hpp"
 
 namespace bah {
 
@@ -160,7 +161,8 @@ class AdsSdk {
   virtual std::shared_ptr<InterstitialAd> createInterstitial(const std::string& unit) = 0;
   virtual std::shared_ptr<RewardedAd> createRewardedAd(const std::string& unit) = 0;
 
-  virtual AdsOnScreen onScreen(int /*width*/, int /*height*/) const { return {}; }
+  // Laid out on `screen`, clear of its safe insets.
+  virtual AdsOnScreen onScreen(const Viewport& /*screen*/) const { return {}; }
   // A simulated SDK simulates the device's network too, so the game and the
   // ads see the same one; a real SDK leaves that to the device.
   virtual std::optional<Reachability> simulatedNetwork() const { return std::nullopt; }

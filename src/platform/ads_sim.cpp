@@ -192,15 +192,16 @@ void AdsSim::update(double realDt) {
 
 bool AdsSim::blocksGame() const { return full_ != nullptr; }
 
-ScreenRect AdsSim::closeRect(int width, int height) const {
-  // Big enough for a small finger, in the corner where a way out is expected.
-  const float side = std::max(48.0f, 0.1f * static_cast<float>(std::min(width, height)));
+ScreenRect AdsSim::closeRect(const Viewport& screen) const {
+  // Big enough for a small finger, in the corner where a way out is expected,
+  // clear of a notch or a rounded corner.
+  const float side = std::max(48.0f, 0.1f * static_cast<float>(std::min(screen.width, screen.height)));
   const float margin = side * 0.25f;
-  return {static_cast<float>(width) - margin - side, margin, side, side};
+  return {static_cast<float>(screen.width) - screen.safe.right - margin - side, screen.safe.top + margin, side, side};
 }
 
 void AdsSim::tap(Vec2 screen) {
-  if (!full_ || !closeRect(width_, height_).contains(screen)) return;
+  if (!full_ || !closeRect(screen_).contains(screen)) return;
   auto ad = std::move(full_);
   fullKind_ = AdsOnScreen::FullScreen::none;
   later(time_, [ad] { ad->closeTapped(); });
@@ -228,13 +229,13 @@ std::shared_ptr<RewardedAd> AdsSim::createRewardedAd(const std::string& unit) {
   return std::make_shared<Rewarded>(*this, unit);
 }
 
-AdsOnScreen AdsSim::onScreen(int width, int height) const {
-  width_ = width;
-  height_ = height;
+AdsOnScreen AdsSim::onScreen(const Viewport& screen) const {
+  screen_ = screen;
+  const int width = screen.width, height = screen.height;
   AdsOnScreen s;
   if (full_) {
     s.fullScreen = fullKind_;
-    s.closeRect = closeRect(width, height);
+    s.closeRect = closeRect(screen);
     s.rewardCountdown = countdown_;
     s.rewardGranted = granted_;
   }
@@ -246,7 +247,11 @@ AdsOnScreen AdsSim::onScreen(int width, int height) const {
     const float bh = b->size == AdSize::smartBanner ? (height <= 400 ? 32.0f : height <= 720 ? 50.0f : 90.0f) : 50.0f;
     const float bw = b->size == AdSize::smartBanner ? w : std::min(w, 320.0f);
     s.banner = true;
-    s.bannerRect = {(w - bw) * 0.5f, b->position == AdPosition::top ? 0.0f : h - bh, bw, bh};
+    // The banner keeps to the safe area, as the SDK's own views do.
+    const float left = screen.safe.left, right = w - screen.safe.right;
+    const float shown = std::min(bw, right - left);
+    s.bannerRect = {left + (right - left - shown) * 0.5f,
+                    b->position == AdPosition::top ? screen.safe.top : h - screen.safe.bottom - bh, shown, bh};
     break;
   }
   return s;

@@ -57,7 +57,7 @@ class AdsSim final : public AdsSdk {
   std::shared_ptr<RewardedAd> createRewardedAd(const std::string& unit) override;
 
   // Also remembers the size, so a tap hits the close button where it was drawn.
-  AdsOnScreen onScreen(int width, int height) const override;
+  AdsOnScreen onScreen(const Viewport& screen) const override;
 
  private:
   struct Banner;
@@ -74,7 +74,7 @@ class AdsSim final : public AdsSdk {
   Outcome decideLoad();
   void later(double due, std::function<void()> deliver);
   void showFullScreen(std::shared_ptr<FullScreenAd> ad, AdsOnScreen::FullScreen kind);
-  ScreenRect closeRect(int width, int height) const;
+  ScreenRect closeRect(const Viewport& screen) const;
 
   struct Pending {
     double due;
@@ -100,7 +100,7 @@ class AdsSim final : public AdsSdk {
   AdsOnScreen::FullScreen fullKind_ = AdsOnScreen::FullScreen::none;
   double countdown_ = 0;
   bool granted_ = false;
-  mutable int width_ = 1280, height_ = 720;
+  mutable Viewport screen_;  // as last laid out: where a tap on the close button lands
 };
 
 }  // namespace bah

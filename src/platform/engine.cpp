@@ -510,37 +510,50 @@ bool Engine::loadScene(int index) {
 
 ObjectId Engine::camera() const { return world_.find("stageCamera"); }
 
+Vec3 Engine::cameraPosition() const { return world_.worldPosition(camera()); }
+
 Vec3 Engine::screenToWorld(Vec2 s) const {
-  const float ppu = static_cast<float>(viewport_.height) / (2 * kHalfHeight);
-  const Vec3 cam = world_.worldPosition(camera());
-  return {cam.x + (s.x - viewport_.width * 0.5f) / ppu, cam.y - (s.y - viewport_.height * 0.5f) / ppu, 0};
+  const Vec3 cam = cameraPosition();
+  const Vec2 d = view_.fromScreen(s);
+  return {cam.x + d.x, cam.y + d.y, 0};
 }
 
 Vec2 Engine::worldToScreen(Vec3 w) const {
-  const float ppu = static_cast<float>(viewport_.height) / (2 * kHalfHeight);
-  const Vec3 cam = world_.worldPosition(camera());
-  return {(w.x - cam.x) * ppu + viewport_.width * 0.5f, viewport_.height * 0.5f - (w.y - cam.y) * ppu};
+  const Vec3 cam = cameraPosition();
+  return view_.toScreen(w.x - cam.x, w.y - cam.y);
 }
 
 ObjectId Engine::hitTest(Vec3 p) const {
-  ObjectId best;
-  int bestOrder = 0;
-  std::uint64_t bestScene = 0;
-  const_cast<World&>(world_).forEach([&](ObjectId id, Object& o) {
-    if (!o.hitArea || !o.hitArea->enabled || !world_.activeInHierarchy(id)) return;
-    // A hidden piece (alpha 0) must not catch the touch meant for what is under it.
-    if (o.sprite && o.sprite->color.a <= 0.01f) return;
-    const Vec3 local = world_.worldTransform(id).inverse(p);
-    const HitArea& h = *o.hitArea;
-    if (std::abs(local.x - h.offset.x) > h.size.x * 0.5f || std::abs(local.y - h.offset.y) > h.size.y * 0.5f) return;
-    const int order = o.sprite ? o.sprite->order : (o.text ? o.text->order : 0);
-    if (!best.valid() || order > bestOrder || (order == bestOrder && o.sceneOrder > bestScene)) {
-      best = id;
-      bestOrder = order;
-      bestScene = o.sceneOrder;
-    }
-  });
-  return best;
+  // A touch on a hit area as drawn wins; only a touch that meets none goes to
+  // an area widened to a fingertip, so a widened area never steals a touch.
+  for (const bool widened : {false, true}) {
+    ObjectId best;
+    int bestOrder = 0;
+    std::uint64_t bestScene = 0;
+    const_cast<World&>(world_).forEach([&](ObjectId id, Object& o) {
+      if (!o.hitArea || !o.hitArea->enabled || !world_.activeInHierarchy(id)) return;
+      // A hidden piece (alpha 0) must not catch the touch meant for what is under it.
+      if (o.sprite && o.sprite->color.a <= 0.01f) return;
+      const Transform2D t = world_.worldTransform(id);
+      const Vec3 local = t.inverse(p);
+      const HitArea& h = *o.hitArea;
+      Vec2 half = h.size * 0.5f;
+      if (widened) {
+        if (!(std::abs(t.scale.x) > 0) || !(std::abs(t.scale.y) > 0)) return;
+        half.x = std::max(half.x, kMinTouchSide * 0.5f / std::abs(t.scale.x));
+        half.y = std::max(half.y, kMinTouchSide * 0.5f / std::abs(t.scale.y));
+      }
+      if (std::abs(local.x - h.offset.x) > half.x || std::abs(local.y - h.offset.y) > half.y) return;
+      const int order = o.sprite ? o.sprite->order : (o.text ? o.text->order : 0);
+      if (!best.valid() || order > bestOrder || (order == bestOrder && o.sceneOrder > bestScene)) {
+        best = id;
+        bestOrder = order;
+        bestScene = o.sceneOrder;
+      }
+    });
+    if (best.valid()) return best;
+  }
+  return {};
 }
 
 // ---------------------------------------------------------------- device services

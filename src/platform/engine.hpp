@@ -17,6 +17,7 @@
 #include "platform/services.hpp"
 #include "platform/settings.hpp"
 #include "platform/tween.hpp"
+#include "platform/view.hpp"
 #include "platform/world.hpp"
 
 namespace bah {
@@ -25,10 +26,6 @@ namespace bah {
 // instances). The engine owns them, so a new run starts with new ones.
 struct SharedBase {
   virtual ~SharedBase() = default;
-};
-
-struct Viewport {
-  int width = 1280, height = 720;  // pixels
 };
 
 // One run of the game: objects, components, tweens, timers, routines, input
@@ -111,11 +108,17 @@ class Engine {
   bool pointerHeld() const { return held_; }
   Vec3 screenToWorld(Vec2 screen) const;
   Vec2 worldToScreen(Vec3 world) const;
-  void setViewport(Viewport v) { viewport_ = v; }
-  Viewport viewport() const { return viewport_; }
+  // A new shape takes effect at once; nothing of the game's state depends on it.
+  void setViewport(Viewport v) { view_ = View::of(v); }
+  Viewport viewport() const { return view_.port; }
+  const View& view() const { return view_; }
   ObjectId camera() const;
+  Vec3 cameraPosition() const;
+  WorldRect visibleWorld() const { return view_.visible(cameraPosition()); }
+  WorldRect safeWorld() const { return view_.safe(cameraPosition()); }
   ObjectId hitTest(Vec3 world) const;
-  static constexpr float kHalfHeight = 3.6f;  // world units shown above and below the camera
+  // Every touch target takes a touch over at least this, whatever its picture.
+  static constexpr float kMinTouchSide = 1.0f;  // world units
 
   // --- device services, traced
   void playSound(ObjectId id);
@@ -221,7 +224,7 @@ class Engine {
   bool buttonArmed_ = false;
   bool backQueued_ = false;
   bool backThisFrame_ = false;
-  Viewport viewport_;
+  View view_ = View::of({});
 
   float dt_ = 0;
   double realTime_ = 0;

@@ -19,7 +19,9 @@ Rect localRect(const Sprite& s) {
 }
 }  // namespace
 
-ScreenAffine screenAffine(const World& world, ObjectId id, Vec3 camera, float p, Viewport target) {
+ScreenAffine screenAffine(const World& world, ObjectId id, Vec3 camera, const View& view) {
+  const float p = view.pixelsPerUnit;
+  const Vec2 at = view.toScreen(0, 0);
   const Transform2D t = world.worldTransform(id);
   const float r = t.rotationZ / kDegPerRad;
   float c = std::cos(r), s = std::sin(r);
@@ -32,8 +34,8 @@ ScreenAffine screenAffine(const World& world, ObjectId id, Vec3 camera, float p,
           -p * s * t.scale.y,
           -p * s * t.scale.x,
           -p * c * t.scale.y,
-          (t.position.x - camera.x) * p + static_cast<float>(target.width) * 0.5f,
-          static_cast<float>(target.height) * 0.5f - (t.position.y - camera.y) * p};
+          at.x + (t.position.x - camera.x) * p,
+          at.y - (t.position.y - camera.y) * p};
 }
 
 bool spriteOnTarget(const Sprite& s, const ScreenAffine& a, Viewport target) {

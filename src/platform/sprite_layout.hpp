@@ -17,7 +17,7 @@ struct ScreenAffine {
     oy = m10 * x + m11 * y + ty;
   }
 };
-ScreenAffine screenAffine(const World& world, ObjectId id, Vec3 camera, float pixelsPerUnit, Viewport target);
+ScreenAffine screenAffine(const World& world, ObjectId id, Vec3 camera, const View& view);
 
 // A rectangle [x0,x1]×[y0,y1] of local space showing texture coordinates
 // [u0,u1]×[v0,v1] (v down).

@@ -111,7 +111,7 @@ TEST(AdsSim, OfflineFirstThenOnline) {
   early->load({});
   sim.update(kFrame);
   EXPECT_FALSE(failure.empty()) << "no load before initialisation";
-  EXPECT_FALSE(sim.onScreen(1280, 720).banner);
+  EXPECT_FALSE(sim.onScreen({1280, 720}).banner);
 
   while (sim.network() == Reachability::none) sim.update(kFrame);
   EXPECT_NEAR(sim.time(), 10, kFrame);
@@ -136,22 +136,22 @@ TEST(AdsSim, BannerStripAtTheTopOnceLoaded) {
   auto b = sim.createBanner("unit", AdSize::smartBanner, AdPosition::top);
   b->hide();  // hidden before it loaded: a loaded banner shows itself
   b->load({});
-  EXPECT_FALSE(sim.onScreen(1280, 720).banner);
+  EXPECT_FALSE(sim.onScreen({1280, 720}).banner);
   sim.update(kFrame);
-  AdsOnScreen s = sim.onScreen(1280, 720);
+  AdsOnScreen s = sim.onScreen({1280, 720});
   ASSERT_TRUE(s.banner);
   EXPECT_FLOAT_EQ(s.bannerRect.x, 0);
   EXPECT_FLOAT_EQ(s.bannerRect.y, 0);
   EXPECT_FLOAT_EQ(s.bannerRect.w, 1280);
   EXPECT_FLOAT_EQ(s.bannerRect.h, 50);
-  EXPECT_FLOAT_EQ(sim.onScreen(2560, 1440).bannerRect.h, 90);
+  EXPECT_FLOAT_EQ(sim.onScreen({2560, 1440}).bannerRect.h, 90);
   EXPECT_FALSE(sim.blocksGame()) << "a banner never holds the game";
   b->hide();
-  EXPECT_FALSE(sim.onScreen(1280, 720).banner);
+  EXPECT_FALSE(sim.onScreen({1280, 720}).banner);
   b->show();
-  EXPECT_TRUE(sim.onScreen(1280, 720).banner);
+  EXPECT_TRUE(sim.onScreen({1280, 720}).banner);
   b->destroy();
-  EXPECT_FALSE(sim.onScreen(1280, 720).banner);
+  EXPECT_FALSE(sim.onScreen({1280, 720}).banner);
 }
 
 TEST(AdsSim, InterstitialClosesOnItsCloseButton) {
@@ -165,7 +165,7 @@ TEST(AdsSim, InterstitialClosesOnItsCloseButton) {
   ad->show();
   EXPECT_TRUE(sim.blocksGame());
   EXPECT_FALSE(ad->isLoaded()) << "one show per load";
-  const AdsOnScreen s = sim.onScreen(1280, 720);
+  const AdsOnScreen s = sim.onScreen({1280, 720});
   EXPECT_EQ(s.fullScreen, AdsOnScreen::FullScreen::interstitial);
   EXPECT_GT(s.closeRect.w, 40);
 
@@ -202,7 +202,7 @@ TEST(AdsSim, RewardedGrantsAfterItsCountdownAndCanBeClosedEarly) {
     ad->show();
     run(sim, c.closeAfter);
     EXPECT_TRUE(sim.blocksGame());
-    const AdsOnScreen s = sim.onScreen(1280, 720);
+    const AdsOnScreen s = sim.onScreen({1280, 720});
     EXPECT_EQ(s.fullScreen, AdsOnScreen::FullScreen::rewarded);
     EXPECT_EQ(s.rewardGranted, c.events.size() == 4);
     sim.tap({s.closeRect.x + 1, s.closeRect.y + 1});
@@ -236,12 +236,12 @@ TEST(AdsSim, DrivesTheManagerThroughTheEngine) {
   ads.InitializeAds();
   h.seconds(0.4);
   EXPECT_FALSE(ads.initialized);
-  EXPECT_FALSE(sim.onScreen(1280, 720).banner) << "nothing at launch";
+  EXPECT_FALSE(sim.onScreen({1280, 720}).banner) << "nothing at launch";
   h.seconds(0.7);
   EXPECT_TRUE(ads.initialized);
-  EXPECT_TRUE(sim.onScreen(1280, 720).banner);
+  EXPECT_TRUE(sim.onScreen({1280, 720}).banner);
   ads.HideBanner();
-  EXPECT_FALSE(sim.onScreen(1280, 720).banner);
+  EXPECT_FALSE(sim.onScreen({1280, 720}).banner);
 
   ads.ShowInterstitial();
   h.frames(1);
@@ -249,7 +249,7 @@ TEST(AdsSim, DrivesTheManagerThroughTheEngine) {
   const double frozen = h.engine().gameTime();
   h.frames(30);
   EXPECT_EQ(h.engine().gameTime(), frozen);
-  const ScreenRect close = sim.onScreen(1280, 720).closeRect;
+  const ScreenRect close = sim.onScreen({1280, 720}).closeRect;
   const Vec2 at{close.x + close.w / 2, close.y + close.h / 2};
   h.engine().pointerDown(at);
   h.engine().pointerUp(at);

@@ -74,7 +74,7 @@ MobAdsNetwork* startAds(Harness& h) {
   return ads;
 }
 
-bool bannerOnScreen(Harness& h) { return h.engine().ads()->onScreen(1280, 720).banner; }
+bool bannerOnScreen(Harness& h) { return h.engine().ads()->onScreen({1280, 720}).banner; }
 
 void expectAt(Harness& h, std::string_view name, Vec3 want) {
   const Vec3 p = h.pos(name);

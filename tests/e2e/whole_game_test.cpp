@@ -67,7 +67,7 @@ TEST(WholeGame, MenuToFinaleHomeAgainThenReplay) {
       return;  // the load frame: the scene's start runs in the next one
     }
     // Judge the banner once the game has settled: the ads need a moment to load.
-    if (g.e().gameTime() > 1 && g.e().gameTime() - sceneStart > 0.05 && g.ads->onScreen(1280, 720).banner)
+    if (g.e().gameTime() > 1 && g.e().gameTime() - sceneStart > 0.05 && g.ads->onScreen({1280, 720}).banner)
       bannerSeen[s] = true;
     else
       bannerSeen.try_emplace(s, false);

@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+
 namespace bah {
 
 Offscreen::Offscreen(Engine& engine, int width, int height) : engine_(engine) {
@@ -22,7 +24,12 @@ Offscreen::~Offscreen() {
 
 void Offscreen::draw() {
   if (!renderer_) return;
-  world_->draw({surface_->w, surface_->h});
+  // The screen's insets, scaled to the picture.
+  const Viewport screen = engine_.viewport();
+  const float kx = static_cast<float>(surface_->w) / static_cast<float>(std::max(1, screen.width));
+  const float ky = static_cast<float>(surface_->h) / static_cast<float>(std::max(1, screen.height));
+  const Insets& s = screen.safe;
+  world_->draw({surface_->w, surface_->h, {s.left * kx, s.top * ky, s.right * kx, s.bottom * ky}});
   SDL_RenderFlush(renderer_);
 }
 

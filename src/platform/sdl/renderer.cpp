@@ -33,12 +33,13 @@ void WorldRenderer::dropTextures() {
 }
 
 WorldRenderer::Affine WorldRenderer::affineOf(ObjectId id) const {
-  return screenAffine(engine_.world(), id, camera_, ppu_, target_);
+  return screenAffine(engine_.world(), id, camera_, view_);
 }
 
 void WorldRenderer::draw(Viewport target) {
   target_ = target;
-  ppu_ = static_cast<float>(target.height) / (2 * Engine::kHalfHeight);
+  view_ = View::of(target);
+  ppu_ = view_.pixelsPerUnit;
   World& world = engine_.world();
   camera_ = world.worldPosition(engine_.camera());
   stats_ = {};
@@ -113,8 +114,8 @@ void WorldRenderer::drawParticles(const ParticleSystem::Emitter& e) {
     float size;
     Color col;
     if (!ParticleSystem::sample(p, q, now, pos, size, col) || !(size > 0) || !(col.a > 0)) continue;
-    const Affine a{ppu_, 0, 0, -ppu_, (pos.x - camera_.x) * ppu_ + target_.width * 0.5f,
-                   target_.height * 0.5f - (pos.y - camera_.y) * ppu_};
+    const Affine a{ppu_, 0, 0, -ppu_, view_.centre.x + (pos.x - camera_.x) * ppu_,
+                   view_.centre.y - (pos.y - camera_.y) * ppu_};
     const float hw = size * 0.5f, hh = size * aspect * 0.5f;
     quad(tex, a, -hw, -hh, hw, hh, 0, 0, 1, 1, toSdl(col));
   }
@@ -123,7 +124,7 @@ void WorldRenderer::drawParticles(const ParticleSystem::Emitter& e) {
 void WorldRenderer::drawAds() {
   AdsSdk* ads = engine_.ads();
   if (!ads) return;
-  const AdsOnScreen s = ads->onScreen(target_.width, target_.height);
+  const AdsOnScreen s = ads->onScreen(target_);
   const Affine screen{1, 0, 0, -1, 0, 0};  // local = target pixels, y flipped back
   auto box = [&](const ScreenRect& r, SDL_Color c) { quad(nullptr, screen, r.x, -r.y - r.h, r.x + r.w, -r.y, 0, 0, 1, 1, c); };
   auto label = [&](const char* text, float cx, float cy, float px, SDL_Color c) {

@@ -55,6 +55,7 @@ class WorldRenderer {
   TextCache texts_;
   Viewport target_;
   float ppu_ = 100;  // target pixels per world unit
+  View view_;
   Vec3 camera_;
   std::vector<DrawItem> items_;
   SpriteLayout layout_;

@@ -194,7 +194,7 @@ EMSCRIPTEN_KEEPALIVE const char* bah_status() {
   j["picturesSettled"] = game->view->picturesSettled();
   j["drawn"] = game->view->stats().images + game->view->stats().texts;
   if (AdsSdk* ads = e.ads()) {
-    const AdsOnScreen s = ads->onScreen(game->viewport.width, game->viewport.height);
+    const AdsOnScreen s = ads->onScreen(game->viewport);
     j["banner"] = s.banner;
     j["fullScreenAd"] = s.fullScreen == AdsOnScreen::FullScreen::none           ? "none"
                         : s.fullScreen == AdsOnScreen::FullScreen::interstitial ? "interstitial"

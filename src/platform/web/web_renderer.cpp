@@ -63,7 +63,7 @@ void WebRenderer::pictureFailed(int id) {
 }
 
 WebRenderer::Affine WebRenderer::affineOf(ObjectId id) const {
-  return screenAffine(engine_.world(), id, camera_, ppu_, target_);
+  return screenAffine(engine_.world(), id, camera_, view_);
 }
 
 void WebRenderer::draw(Viewport target) {
@@ -73,7 +73,8 @@ void WebRenderer::draw(Viewport target) {
 
 void WebRenderer::build(Viewport target) {
   target_ = target;
-  ppu_ = static_cast<float>(target.height) / (2 * Engine::kHalfHeight);
+  view_ = View::of(target);
+  ppu_ = view_.pixelsPerUnit;
   World& world = engine_.world();
   camera_ = world.worldPosition(engine_.camera());
   stats_ = {};
@@ -143,8 +144,8 @@ void WebRenderer::drawParticles(const ParticleSystem::Emitter& e) {
     float size;
     Color col;
     if (!ParticleSystem::sample(p, q, now, pos, size, col) || !(size > 0) || !(col.a > 0)) continue;
-    const Affine a{ppu_, 0, 0, -ppu_, (pos.x - camera_.x) * ppu_ + static_cast<float>(target_.width) * 0.5f,
-                   static_cast<float>(target_.height) * 0.5f - (pos.y - camera_.y) * ppu_};
+    const Affine a{ppu_, 0, 0, -ppu_, view_.centre.x + (pos.x - camera_.x) * ppu_,
+                   view_.centre.y - (pos.y - camera_.y) * ppu_};
     const float hw = size * 0.5f, hh = size * aspect * 0.5f;
     image(pic, b, a, -hw, -hh, hw, hh, 0, 0, 1, 1, col);
   }
@@ -153,7 +154,7 @@ void WebRenderer::drawParticles(const ParticleSystem::Emitter& e) {
 void WebRenderer::drawAds() {
   AdsSdk* ads = engine_.ads();
   if (!ads) return;
-  const AdsOnScreen s = ads->onScreen(target_.width, target_.height);
+  const AdsOnScreen s = ads->onScreen(target_);
   auto box = [&](const ScreenRect& r, Color c) { rect(1, 0, 0, 1, 0, 0, r.x, r.y, r.w, r.h, c); };
   // Screen space, y down: local y is flipped back by the affine.
   auto label = [&](const char* text, float cx, float cy, float px, Color c) {
