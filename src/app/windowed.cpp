@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <string_view>
 
 #include "app/autoplay.hpp"
 #include "app/game_setup.hpp"
@@ -19,6 +20,7 @@
 #include "platform/sdl/offscreen.hpp"
 #include "platform/sdl/renderer.hpp"
 #include "platform/sdl/sdl_device.hpp"
+#include "platform/sdl/window_state.hpp"
 
 namespace bah {
 
@@ -85,6 +87,14 @@ int runWindowed(const Options& o, const std::string& assets) {
     return 1;
   }
   Window w;
+  // SDL falls back to drivers that show nothing; a window no one can see is
+  // only what was asked for when a driver was named.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool invisible = driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+  if (invisible && !SDL_getenv("SDL_VIDEODRIVER")) {
+    std::fprintf(stderr, "build-a-house: cannot open a window; run with --headless\n");
+    return 1;
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   w.window = SDL_CreateWindow("Build a House", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
@@ -123,9 +133,11 @@ int runWindowed(const Options& o, const std::string& assets) {
   WorldRenderer view(w.renderer, engine);
   PointerInput input;
   PointerSpace space;
+  WindowState state;
   auto resized = [&] {
     space = PointerSpace::of(w.window, w.renderer);
     engine.setViewport({space.outputW, space.outputH});
+    state.setOutputSize(space.outputW, space.outputH);
   };
   resized();
 
@@ -144,42 +156,28 @@ int runWindowed(const Options& o, const std::string& assets) {
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   bool presented = false;
-  bool running = true, minimised = false, unfocused = false, background = false, paused = false;
+  bool running = true, paused = false;
   int rc = 0;
   while (running) {
     SDL_Event ev;
     // Paused, the loop sleeps in SDL until something happens.
     bool have = paused ? SDL_WaitEventTimeout(&ev, 100) != 0 : SDL_PollEvent(&ev) != 0;
     for (; have; have = SDL_PollEvent(&ev) != 0) {
-      if (input.handle(ev, engine, space)) {
-        // A tap on the window is play, whatever the window manager said of focus.
-        if (ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_FINGERDOWN) unfocused = false;
-        continue;
+      if (ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_FINGERDOWN) state.tapped();
+      // Turned upright the game waits under the hint: no input reaches it.
+      if (!state.portrait() && input.handle(ev, engine, space)) continue;
+      switch (state.handle(ev)) {
+        case WindowState::Change::quit: running = false; break;
+        case WindowState::Change::resized:
+          // The new shape is drawn in this same frame.
+          resized();
+          view.dropTextures();
+          break;
+        case WindowState::Change::none: break;
       }
       switch (ev.type) {
-        case SDL_QUIT: running = false; break;
-        case SDL_APP_WILLENTERBACKGROUND: background = true; break;
-        case SDL_APP_DIDENTERFOREGROUND: background = false; break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET: view.dropTextures(); break;
-        case SDL_WINDOWEVENT:
-          switch (ev.window.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-              resized();
-              view.dropTextures();
-              break;
-            case SDL_WINDOWEVENT_MINIMIZED:
-            case SDL_WINDOWEVENT_HIDDEN: minimised = true; break;
-            case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_MAXIMIZED:
-            case SDL_WINDOWEVENT_SHOWN: minimised = false; break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: unfocused = true; break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: unfocused = false; break;
-            case SDL_WINDOWEVENT_CLOSE: running = false; break;
-            default: break;
-          }
-          break;
         case SDL_KEYDOWN: {
           if (ev.key.repeat) break;
           const SDL_Keycode k = ev.key.keysym.sym;
@@ -197,7 +195,7 @@ int runWindowed(const Options& o, const std::string& assets) {
     }
     if (!running) break;
 
-    const bool pause = minimised || unfocused || background;
+    const bool pause = state.paused();
     if (pause != paused) {
       paused = pause;
       engine.log().info(paused ? "window: paused" : "window: playing");
@@ -210,8 +208,9 @@ int runWindowed(const Options& o, const std::string& assets) {
       }
     }
     if (paused) {
-      if (!minimised && !background) {
+      if (state.visible()) {
         view.draw(engine.viewport());
+        if (state.portrait()) view.drawTurnHint();
         SDL_RenderPresent(w.renderer);
       }
       continue;

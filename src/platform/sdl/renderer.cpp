@@ -125,15 +125,8 @@ void WorldRenderer::drawAds() {
   AdsSdk* ads = engine_.ads();
   if (!ads) return;
   const AdsOnScreen s = ads->onScreen(target_);
-  const Affine screen{1, 0, 0, -1, 0, 0};  // local = target pixels, y flipped back
-  auto box = [&](const ScreenRect& r, SDL_Color c) { quad(nullptr, screen, r.x, -r.y - r.h, r.x + r.w, -r.y, 0, 0, 1, 1, c); };
-  auto label = [&](const char* text, float cx, float cy, float px, SDL_Color c) {
-    const TextCache::Line line = texts_.get(text, pictureBucket(px, 512), 0);
-    if (!line.texture) return;
-    const float k = px / static_cast<float>(pictureBucket(px, 512));
-    const float hw = static_cast<float>(line.w) * k * 0.5f, hh = static_cast<float>(line.h) * k * 0.5f;
-    quad(line.texture, screen, cx - hw, -cy - hh, cx + hw, -cy + hh, 0, 0, 1, 1, c);
-  };
+  auto box = [&](const ScreenRect& r, SDL_Color c) { screenBox(r, c); };
+  auto label = [&](const char* text, float cx, float cy, float px, SDL_Color c) { screenLabel(text, cx, cy, px, c); };
   const float unit = static_cast<float>(target_.height) / 720.0f;
   if (s.banner && s.bannerRect.w > 0) {
     box(s.bannerRect, {255, 255, 255, 255});
@@ -166,6 +159,37 @@ void WorldRenderer::drawAds() {
       quad(nullptr, bar, -half, -thick, half, thick, 0, 0, 1, 1, {255, 255, 255, 255});
     }
   }
+}
+
+namespace {
+constexpr ScreenAffine kScreen{1, 0, 0, -1, 0, 0};  // local = target pixels, y flipped back
+}  // namespace
+
+void WorldRenderer::screenBox(const ScreenRect& r, SDL_Color c) {
+  quad(nullptr, kScreen, r.x, -r.y - r.h, r.x + r.w, -r.y, 0, 0, 1, 1, c);
+}
+
+void WorldRenderer::screenLabel(const char* text, float cx, float cy, float px, SDL_Color c) {
+  const TextCache::Line line = texts_.get(text, pictureBucket(px, 512), 0);
+  if (!line.texture) return;
+  const float k = px / static_cast<float>(pictureBucket(px, 512));
+  const float hw = static_cast<float>(line.w) * k * 0.5f, hh = static_cast<float>(line.h) * k * 0.5f;
+  quad(line.texture, kScreen, cx - hw, -cy - hh, cx + hw, -cy + hh, 0, 0, 1, 1, c);
+}
+
+void WorldRenderer::drawTurnHint() {
+  const float W = static_cast<float>(target_.width), H = static_cast<float>(target_.height);
+  texts_.beginFrame();
+  screenBox({0, 0, W, H}, {38, 44, 64, 230});
+  // A phone on its side, drawn as a framed screen.
+  const float side = std::min(W, H) * 0.35f;
+  const ScreenRect phone{(W - side) * 0.5f, H * 0.42f - side * 0.3f, side, side * 0.6f};
+  screenBox(phone, {255, 255, 255, 255});
+  screenBox({phone.x + side * 0.06f, phone.y + side * 0.06f, side * 0.88f, side * 0.48f}, {150, 214, 255, 255});
+  const float px = std::clamp(W / 14.0f, 14.0f, 64.0f);
+  screenLabel("Turn your phone sideways", W * 0.5f, phone.y + phone.h + px * 1.2f, px, {255, 255, 255, 255});
+  screenLabel("to play", W * 0.5f, phone.y + phone.h + px * 2.4f, px, {255, 255, 255, 255});
+  flush();
 }
 
 void WorldRenderer::quad(SDL_Texture* tex, const Affine& a, float x0, float y0, float x1, float y1, float u0,

@@ -23,6 +23,8 @@ class WorldRenderer {
   void draw(Viewport target);
   // The output size changed: every picture is rasterised again at its new size.
   void dropTextures();
+  // Over the frame drawn last: the screen is portrait, the game waits.
+  void drawTurnHint();
 
   struct Stats {
     int items = 0;     // sprites, texts and emitters drawn
@@ -43,6 +45,9 @@ class WorldRenderer {
   void drawText(ObjectId id, const Text& t);
   void drawParticles(const ParticleSystem::Emitter& e);
   void drawAds();
+  // In target pixels, y down.
+  void screenBox(const ScreenRect& r, SDL_Color c);
+  void screenLabel(const char* text, float cx, float cy, float px, SDL_Color c);
   // A rectangle [x0,x1]×[y0,y1] of local space (y up) showing texture
   // coordinates [u0,u1]×[v0,v1] (v down).
   void quad(SDL_Texture* tex, const Affine& a, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
