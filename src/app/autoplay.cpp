@@ -142,6 +142,15 @@ void Autoplay::plan() {
   ops_.push_back({Op::wait, {}, framesFor(0.1)});
 }
 
+Vec3 dropGoal(const Engine& e, const DragPiece& drag, const DropRow& row) {
+  if (dynamic_cast<const OutlineDrag*>(&drag)) return e.world().worldPosition(e.find(std::string(row.piece) + "a"));
+  if (row.layers[0].empty()) return {(row.zone.x.lo + row.zone.x.hi) / 2, (row.zone.y.lo + row.zone.y.hi) / 2, 0};
+  // Paint where the zone and the clamp overlap.
+  const float x0 = std::max(row.zone.x.lo, row.bounds.x.lo), x1 = std::min(row.zone.x.hi, row.bounds.x.hi);
+  const float y0 = std::max(row.zone.y.lo, row.bounds.y.lo), y1 = std::min(row.zone.y.hi, row.bounds.y.hi);
+  return {(x0 + x1) / 2, (y0 + y1) / 2, 0};
+}
+
 bool Autoplay::planDrag() {
   GameManager& gm = GameManager::instance(e_);
   ObjectId piece;
@@ -168,19 +177,8 @@ bool Autoplay::planDrag() {
   if (!pressPoint(piece, grab)) return false;
   const Vec3 at = e_.world().worldPosition(piece);
 
-  Vec3 goal;
-  bool paint = false;
-  if (dynamic_cast<OutlineDrag*>(drag)) {
-    goal = e_.world().worldPosition(e_.find(std::string(row->piece) + "a"));
-  } else if (row->layers[0].empty()) {
-    goal = {(row->zone.x.lo + row->zone.x.hi) / 2, (row->zone.y.lo + row->zone.y.hi) / 2, 0};
-  } else {
-    // Paint where the zone and the clamp overlap.
-    const float x0 = std::max(row->zone.x.lo, row->bounds.x.lo), x1 = std::min(row->zone.x.hi, row->bounds.x.hi);
-    const float y0 = std::max(row->zone.y.lo, row->bounds.y.lo), y1 = std::min(row->zone.y.hi, row->bounds.y.hi);
-    goal = {(x0 + x1) / 2, (y0 + y1) / 2, 0};
-    paint = true;
-  }
+  Vec3 goal = dropGoal(e_, *drag, *row);
+  const bool paint = !row->layers[0].empty();
   if (cfg_.sloppy && rng_.range(0, 1) < 0.25f) goal = goal + Vec3{rng_.range(-2.5f, 2.5f), rng_.range(-1.5f, 1.5f), 0};
   // The piece follows the finger at the offset of the grab.
   const Vec3 to = goal - at + grab;

@@ -510,6 +510,12 @@ bool Engine::loadScene(int index) {
 
 ObjectId Engine::camera() const { return world_.find("stageCamera"); }
 
+void Engine::setViewport(Viewport v) {
+  const Vec2 under = view_.fromScreen(pointer_);
+  view_ = View::of(v);
+  pointer_ = view_.toScreen(under.x, under.y);
+}
+
 Vec3 Engine::cameraPosition() const { return world_.worldPosition(camera()); }
 
 Vec3 Engine::screenToWorld(Vec2 s) const {

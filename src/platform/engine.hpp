@@ -57,6 +57,7 @@ class Engine {
 
   // --- objects
   World& world() { return world_; }
+  const World& world() const { return world_; }
   ObjectId find(std::string_view name) const { return world_.find(name); }
   Object* get(ObjectId id) { return world_.get(id); }
   void destroy(ObjectId id);     // at the end of the frame
@@ -108,8 +109,9 @@ class Engine {
   bool pointerHeld() const { return held_; }
   Vec3 screenToWorld(Vec2 screen) const;
   Vec2 worldToScreen(Vec3 world) const;
-  // A new shape takes effect at once; nothing of the game's state depends on it.
-  void setViewport(Viewport v) { view_ = View::of(v); }
+  // A new shape takes effect at once; nothing of the game's state depends on
+  // it, and a finger held down stays over the same point of the world.
+  void setViewport(Viewport v);
   Viewport viewport() const { return view_.port; }
   const View& view() const { return view_; }
   ObjectId camera() const;

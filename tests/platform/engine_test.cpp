@@ -190,5 +190,38 @@ TEST(Engine, ButtonsRunTheirStepOnlyWhileEnabled) {
   EXPECT_EQ(r.h.events("button").size(), 2u);
 }
 
+// A small picture still takes a fingertip's touch, but never one that lands
+// on another object's own area; a scaled-down object widens in world units.
+TEST(Engine, SmallTouchTargetsTakeAFingertipWithoutStealing) {
+  EngineRig r;
+  World& w = r.h.world();
+  auto make = [&](const char* name, Vec3 at, Vec2 size, float scale, int order) {
+    const ObjectId id = w.create(name);
+    Object* o = w.get(id);
+    o->position = at;
+    o->scale = {scale, scale, 1};
+    o->hitArea = HitArea{size, {}, true, false};
+    o->sprite = Sprite{};
+    o->sprite->order = order;
+    return id;
+  };
+  const ObjectId nail = make("nail", {0, 0, 0}, {0.3f, 0.3f}, 1, 10);
+  const ObjectId tiny = make("tiny", {3, 0, 0}, {1, 1}, 0.2f, 0);  // 0.2 × 0.2 in the world
+  const ObjectId board = make("board", {0.9f, 0, 0}, {1, 1}, 1, 0);  // under the nail's widened area
+  struct Case {
+    const char* name;
+    Vec3 touch;
+    ObjectId want;
+  } cases[] = {
+      {"on the nail", {0.1f, 0.1f, 0}, nail},
+      {"beside the nail, within a fingertip", {-0.45f, 0.3f, 0}, nail},
+      {"past a fingertip", {-0.55f, 0, 0}, {}},
+      {"on the board's own area, near the nail", {0.42f, 0, 0}, board},
+      {"tiny, within a fingertip in world units", {3.45f, -0.45f, 0}, tiny},
+      {"tiny, past it", {3.6f, 0, 0}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(r.e().hitTest(c.touch), c.want) << c.name;
+}
+
 }  // namespace
 }  // namespace bah::test
