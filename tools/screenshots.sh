@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Makes the README's pictures: each scene headless, autoplayed, at a moment
-# that shows what the child does there.   tools/screenshots.sh [OUT_DIR]
+# that shows what the child does there, at 16:9 (OUT_DIR), and at 4:3, 1:1
+# and 21:9 (OUT_DIR/4x3, 1x1, 21x9).   tools/screenshots.sh [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-docs/screenshots}
 game=build/release/build-a-house
 [ -x "$game" ] || { cmake --preset release >/dev/null && cmake --build --preset release >/dev/null; }
-mkdir -p "$out"
+#      folder  width height
+shapes=".      640 360
+4x3    480 360
+1x1    360 360
+21x9   840 360"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 #        scene seconds
@@ -22,14 +27,17 @@ moments="0 4.5
 9 5
 10 9
 11 6"
-while read -r scene t; do
-  rm -rf "$tmp"/*
-  play=(--autoplay --autoplay-end stay)
-  # The menu and the finale animate by themselves; autoplay would leave them at once.
-  if [ "$scene" = 0 ] || [ "$scene" = 11 ]; then play=(); fi
-  SDL_VIDEODRIVER=dummy "$game" --headless --scene "$scene" "${play[@]}" --seconds "$t" \
-    --screenshot-every "$t" --screenshots "$tmp" --width 640 --height 360 >/dev/null
-  shot=$(ls "$tmp" | grep -v -- '-last' | head -1 || true)
-  cp "$tmp/${shot:-$(ls "$tmp" | tail -1)}" "$out/scene$(printf '%02d' "$scene").png"
-done <<<"$moments"
+while read -r folder width height; do
+  mkdir -p "$out/$folder"
+  while read -r scene t; do
+    rm -rf "${tmp:?}"/*
+    play=(--autoplay --autoplay-end stay)
+    # The menu and the finale animate by themselves; autoplay would leave them at once.
+    if [ "$scene" = 0 ] || [ "$scene" = 11 ]; then play=(); fi
+    SDL_VIDEODRIVER=dummy "$game" --headless --scene "$scene" "${play[@]}" --seconds "$t" \
+      --screenshot-every "$t" --screenshots "$tmp" --width "$width" --height "$height" >/dev/null
+    shot=$(ls "$tmp" | grep -v -- '-last' | head -1 || true)
+    cp "$tmp/${shot:-$(ls "$tmp" | tail -1)}" "$out/$folder/scene$(printf '%02d' "$scene").png"
+  done <<<"$moments"
+done <<<"$shapes"
 echo "pictures in $out"
