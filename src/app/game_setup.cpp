@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <vector>
 
 #include "app/options.hpp"
 #include "platform/ads_sim.hpp"
@@ -9,6 +10,9 @@
 
 #ifndef BAH_ASSETS_DIR
 #define BAH_ASSETS_DIR "assets"
+#endif
+#ifndef BAH_BUILD_DIR
+#define BAH_BUILD_DIR ""
 #endif
 
 namespace bah {
@@ -78,14 +82,38 @@ Autoplay::Config autoplayConfig(const Options& o) {
   return cfg;
 }
 
-std::string findAssets(const Options& o, const char* argv0) {
+std::vector<std::string> assetFolders(const std::string& exe) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(exe).parent_path();
+  std::vector<std::string> out;
+  out.push_back((dir / "assets").string());
+  // Installed: PREFIX/games/build-a-house and PREFIX/share/games/build-a-house/assets.
+  out.push_back((dir.parent_path() / "share" / "games" / "build-a-house" / "assets").string());
+  // The source tree's, only for the program where it was built.
+  std::error_code ec;
+  if (fs::equivalent(dir, BAH_BUILD_DIR, ec)) out.push_back(fs::path(BAH_ASSETS_DIR).string());
+  return out;
+}
+
+std::string programPath(const char* argv0) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // The program's own file, through every symlink, whatever the working
+  // directory or PATH: argv[0] is only a guess where /proc is missing.
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec || exe.empty()) exe = fs::weakly_canonical(fs::absolute(argv0, ec), ec);
+  return exe.string();
+}
+
+std::string findAssets(const Options& o, const char* argv0, std::vector<std::string>* tried) {
   if (!o.assets.empty()) return o.assets;
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
-  for (fs::path p : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets"})
-    if (fs::is_directory(p / "scenes", ec)) return p.string();
-  return BAH_ASSETS_DIR;
+  for (const std::string& p : assetFolders(programPath(argv0))) {
+    if (fs::is_regular_file(fs::path(p) / "scenes" / "build.json", ec)) return p;
+    if (tried) tried->push_back(p);
+  }
+  return {};
 }
 
 }  // namespace bah

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "app/autoplay.hpp"
 
@@ -23,7 +24,12 @@ bool setupEngine(Engine& engine, const Options& o, const std::string& defaultSet
 // Autoplay as the command line asks for it.
 Autoplay::Config autoplayConfig(const Options& o);
 
-// The assets folder: --assets, else next to the program or in the source tree.
-std::string findAssets(const Options& o, const char* argv0);
+// The folders an assets folder is looked for in, for the program at `exe`:
+// beside it, where an install puts it, and the source tree's for the
+// program in its build folder.
+std::vector<std::string> assetFolders(const std::string& exe);
+// The assets folder: --assets, else the first of assetFolders() that holds
+// scenes/build.json; empty when none does, with each folder tried in `tried`.
+std::string findAssets(const Options& o, const char* argv0, std::vector<std::string>* tried = nullptr);
 
 }  // namespace bah
