@@ -35,6 +35,8 @@ class WorldRenderer {
   const PictureCache& pictures() const { return pictures_; }
 
   static constexpr SDL_Color kBackground{150, 214, 255, 255};  // sky, where no picture covers
+  // What shows where no picture covers; a colour no picture uses shows the bare spots.
+  void setClearColour(SDL_Color c) { clear_ = c; }
 
  private:
   using Affine = ScreenAffine;
@@ -69,6 +71,7 @@ class WorldRenderer {
   SDL_Texture* batchTexture_ = nullptr;
   long frames_ = 0;
   bool geometryFailed_ = false;
+  SDL_Color clear_ = kBackground;
   Stats stats_;
 };
 
