@@ -1,5 +1,7 @@
 #include "shell/mainmenu.hpp"
 
+#include <algorithm>
+
 #include "ads/mob_ads_network.hpp"
 #include "platform/fields.hpp"
 #include "shell/store.hpp"
@@ -56,8 +58,18 @@ void mainmenu::step2() {
 
 void mainmenu::step3() {}
 
+float mainmenu::dialogAway() const {
+  const Engine& e = engine();
+  return kDialogAway + std::max(0.0f, e.visibleWorld().x1 - View::designFrame(e.cameraPosition()).x1);
+}
+
 void mainmenu::update() {
   engine().lockLandscapeLeft();
+  // Put away, the dialog keeps out of sight as the window changes shape: its
+  // "yes" quits the game.
+  const ObjectId pop = find("pop");
+  if (pop.valid() && !engine().tweens().anyRunningOn(pop, TweenKind::move) && positionOf("pop").x > 1)
+    place("pop", {dialogAway(), positionOf("pop").y, positionOf("pop").z});
   if (check && engine().backReleased()) {
     check = false;
     move("pop", {.x = 0, .y = 0, .time = 1.5f, .delay = 0, .ease = Ease::easeOutElastic});
@@ -94,7 +106,7 @@ void mainmenu::rate() {
 void mainmenu::no() {
   check = true;
   sound("click");
-  move("pop", {.x = 9, .y = 0, .time = 1.5f, .delay = 0, .ease = Ease::easeOutElastic});
+  move("pop", {.x = dialogAway(), .y = 0, .time = 1.5f, .delay = 0, .ease = Ease::easeOutElastic});
   enableButton("play");
   enableButton("rate");
   enableButton("PrivacyPolicies");

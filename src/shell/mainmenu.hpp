@@ -37,9 +37,13 @@ class mainmenu final : public Script {
 
   static constexpr float kFullWidth = 9.6f;  // bar width, world units
   static constexpr float kFillRate = 1.5f;   // world units a second
+  // Where the exit dialog waits, past the right edge of a 16:9 screen; a
+  // wider screen puts it as far past its own edge.
+  static constexpr float kDialogAway = 9;
 
  private:
   void setMenuButtons(bool on);
+  float dialogAway() const;
 
   bool check = false;  // the back key may open the exit dialog
   bool isOk = false;   // Play was pressed: the loading bar runs
