@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "interaction/grown_ups_gate.hpp"
 #include "platform/fields.hpp"
 #include "platform/url.hpp"
 
@@ -404,7 +405,9 @@ void MobAdsNetwork::HandleRewardedAdClosed() {
 
 // ---------------------------------------------------------------- store
 
-void MobAdsNetwork::RateUs() { engine().openUrl("market://details?id=" + urlEncode(PackageName)); }
+void MobAdsNetwork::RateUs() {
+  GrownUpsGate::ask(engine(), [&e = engine(), url = "market://details?id=" + urlEncode(PackageName)] { e.openUrl(url); });
+}
 
 // ---------------------------------------------------------------- forwarding controls
 

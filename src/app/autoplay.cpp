@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "interaction/drag.hpp"
+#include "interaction/grown_ups_gate.hpp"
 #include "shell/game_manager.hpp"
 
 namespace bah {
@@ -138,6 +139,7 @@ void Autoplay::plan() {
     planCloseAd();
     return;
   }
+  if (planGate()) return;
   if (planDrag() || planButton()) return;
   ops_.push_back({Op::wait, {}, framesFor(0.1)});
 }
@@ -149,6 +151,19 @@ Vec3 dropGoal(const Engine& e, const DragPiece& drag, const DropRow& row) {
   const float x0 = std::max(row.zone.x.lo, row.bounds.x.lo), x1 = std::min(row.zone.x.hi, row.bounds.x.hi);
   const float y0 = std::max(row.zone.y.lo, row.bounds.y.lo), y1 = std::min(row.zone.y.hi, row.bounds.y.hi);
   return {(x0 + x1) / 2, (y0 + y1) / 2, 0};
+}
+
+// As a grown-up does: a finger on the hold button until the bar is full.
+bool Autoplay::planGate() {
+  if (!GrownUpsGate::current(e_)) return false;
+  Vec3 at;
+  if (!pressPoint(e_.find(GrownUpsGate::kHold), at)) return false;
+  const Vec2 p = fromCamera(at);
+  ops_.push_back({Op::wait, p, framesFor(0.8)});  // reads the words first
+  ops_.push_back({Op::down, p});
+  ops_.push_back({Op::wait, p, framesFor(GrownUpsGate::kHoldSeconds + 0.3)});
+  ops_.push_back({Op::up, p});
+  return true;
 }
 
 bool Autoplay::planDrag() {

@@ -51,6 +51,7 @@ class Autoplay {
   bool planDrag();
   bool planButton();
   bool planCloseAd();
+  bool planGate();
   void tapAt(Vec3 world);
   void tapScreen(Vec2 s);
   Vec2 fromCamera(Vec3 world) const;

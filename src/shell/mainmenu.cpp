@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/mob_ads_network.hpp"
+#include "interaction/grown_ups_gate.hpp"
 #include "platform/fields.hpp"
 #include "shell/store.hpp"
 
@@ -70,7 +71,8 @@ void mainmenu::update() {
   const ObjectId pop = find("pop");
   if (pop.valid() && !engine().tweens().anyRunningOn(pop, TweenKind::move) && positionOf("pop").x > 1)
     place("pop", {dialogAway(), positionOf("pop").y, positionOf("pop").z});
-  if (check && engine().backReleased()) {
+  // The back key belongs to the grown-ups' gate while it is up.
+  if (check && engine().backReleased() && !GrownUpsGate::current(engine())) {
     check = false;
     move("pop", {.x = 0, .y = 0, .time = 1.5f, .delay = 0, .ease = Ease::easeOutElastic});
     setMenuButtons(false);
@@ -100,7 +102,7 @@ void mainmenu::play() {
 
 void mainmenu::rate() {
   sound("click");
-  engine().openUrl(storePageUrl());
+  GrownUpsGate::ask(engine(), [&e = engine()] { e.openUrl(storePageUrl()); });
 }
 
 void mainmenu::no() {

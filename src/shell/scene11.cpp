@@ -1,6 +1,7 @@
 #include "shell/scene11.hpp"
 
 #include "ads/mob_ads_network.hpp"
+#include "interaction/grown_ups_gate.hpp"
 #include "shell/store.hpp"
 
 namespace bah {
@@ -62,7 +63,7 @@ void scene11::replay() {
 
 void scene11::rateUs() {
   sound("click");
-  engine().openUrl(storePageUrl());
+  GrownUpsGate::ask(engine(), [&e = engine()] { e.openUrl(storePageUrl()); });
 }
 
 }  // namespace bah

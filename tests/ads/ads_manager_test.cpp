@@ -508,6 +508,7 @@ TEST(AdsManager, RateUsOpensTheStorePageWithTheNameEscaped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.package);
     Game g;
+    g.h.engine().settings().setInt("GrownUpsGate", 0);  // the link itself; the gate has its own tests
     g.ads().PackageName = c.package;
     g.ads().RateUs();
     EXPECT_EQ(g.h.device().urls, std::vector<std::string>{c.url});

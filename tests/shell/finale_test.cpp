@@ -58,6 +58,7 @@ TEST(FinaleTest, TapsAfterTheLastButtonLandsAct) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.button << " at " << c.at << " s");
     Finale f;
+    f.h.engine().settings().setInt("GrownUpsGate", 0);  // the one-tap link, as with the gate off
     ASSERT_TRUE(f.open());
     f.runTo(c.at);
     f.finger.tap(c.button);

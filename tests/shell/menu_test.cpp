@@ -121,8 +121,10 @@ TEST(MenuTest, StartSetsUpTheDeviceAndTheMusic) {
   EXPECT_EQ(sounds[0].str("action"), "play");
 }
 
+// With the grown-ups' gate off (it has its own tests).
 TEST(MenuTest, RateOpensTheStorePageAndYesQuits) {
   Menu m;
+  m.h.engine().settings().setInt("GrownUpsGate", 0);
   ASSERT_TRUE(m.open());
   m.finger.tap("rate");
   EXPECT_EQ(m.h.device().urls, std::vector<std::string>{storePageUrl()});
