@@ -17,6 +17,9 @@
   const query = new URLSearchParams(location.search);
   const fixedW = parseInt(query.get('w') || '0', 10) || 0;
   const fixedH = parseInt(query.get('h') || '0', 10) || 0;
+  // insets=L,T,R,B (CSS pixels) stands in for the device's safe-area insets;
+  // the engine checks the value and stops on a bad one.
+  const givenInsets = (query.get('insets') || '').split(',').map(Number);
 
   const canvas = document.getElementById('game');
   const ctx = canvas.getContext('2d', { alpha: false });
@@ -37,6 +40,8 @@
     status: () => (running ? JSON.parse(Module.UTF8ToString(Module._bah_status())) : { started: false }),
     probe: (name) => (running ? JSON.parse(Module.ccall('bah_probe', 'string', ['string'], [name])) : { found: false }),
     frameStats: () => (running ? JSON.parse(Module.UTF8ToString(Module._bah_frame_stats())) : {}),
+    presses: () => (running ? JSON.parse(Module.UTF8ToString(Module._bah_presses())) : []),
+    setFast: (on) => running && Module._bah_fast(on ? 1 : 0),
     sound: () => ({
       context: audio.ctx ? audio.ctx.state : 'none',
       playing: [...audio.voices.values()].filter((v) => v.source).map((v) => v.name),
@@ -483,6 +488,32 @@
 
   // ------------------------------------------------------------ window
   let portrait = false;
+  let insets = [0, 0, 0, 0];  // left, top, right, bottom in canvas pixels
+  const safeProbe = document.getElementById('safe');
+  if (givenInsets.length === 4 && givenInsets.every((v) => v >= 0 && v <= 1000)) {
+    const [l, t, r, b] = givenInsets;
+    safeProbe.style.padding = t + 'px ' + r + 'px ' + b + 'px ' + l + 'px';
+  }
+
+  // The safe-area insets of the window (CSS pixels): the probe's padding is
+  // env(safe-area-inset-*), which the browser resolves for us.
+  function safeInsets() {
+    const st = getComputedStyle(safeProbe);
+    const px = (v) => Math.max(0, parseFloat(v) || 0);
+    return { l: px(st.paddingLeft), t: px(st.paddingTop), r: px(st.paddingRight), b: px(st.paddingBottom) };
+  }
+
+  // The part of each inset that falls on the canvas, in canvas pixels: a
+  // letterboxed canvas may sit clear of the window's edges.
+  function canvasInsets(w, h, cssW, cssH, left, top, vw, vh) {
+    const s = safeInsets(), kx = w / (cssW || 1), ky = h / (cssH || 1);
+    return [
+      Math.max(0, s.l - left) * kx,
+      Math.max(0, s.t - top) * ky,
+      Math.max(0, s.r - (vw - left - cssW)) * kx,
+      Math.max(0, s.b - (vh - top - cssH)) * ky,
+    ];
+  }
 
   function fit() {
     const vw = window.innerWidth, vh = window.innerHeight;
@@ -511,12 +542,14 @@
     if (canvas.height !== h) canvas.height = h;
     canvas.style.width = cssW + 'px';
     canvas.style.height = cssH + 'px';
-    canvas.style.left = (vw - cssW) / 2 + 'px';
-    canvas.style.top = (vh - cssH) / 2 + 'px';
+    const left = (vw - cssW) / 2, top = (vh - cssH) / 2;
+    canvas.style.left = left + 'px';
+    canvas.style.top = top + 'px';
+    insets = canvasInsets(w, h, cssW, cssH, left, top, vw, vh);
     portrait = vh > vw && window.matchMedia('(pointer: coarse)').matches;
     screens.turn.hidden = !portrait || stopped;
     if (running) {
-      Module._bah_viewport(w, h);
+      Module._bah_viewport(w, h, ...insets);
       pauseIfAway();
     }
   }
@@ -529,6 +562,14 @@
   }
 
   window.addEventListener('resize', fit);
+  // Turning a phone changes which edges the notch and the home bar are on;
+  // some browsers settle the new insets only after the event.
+  const refit = () => {
+    fit();
+    requestAnimationFrame(fit);
+  };
+  window.addEventListener('orientationchange', refit);
+  if (screen.orientation && screen.orientation.addEventListener) screen.orientation.addEventListener('change', refit);
   document.addEventListener('visibilitychange', () => {
     if (!running) return;
     pauseIfAway();
@@ -667,7 +708,7 @@
     fit();
     running = true;
     bah.startup.main = performance.now();
-    Module.callMain([location.search, String(canvas.width), String(canvas.height)]);
+    Module.callMain([location.search, String(canvas.width), String(canvas.height), ...insets.map(String)]);
     if (!stopped) pauseIfAway();
   }
 

@@ -2,8 +2,9 @@
 // on Play starts the loading bar, the test ad closes with a click, the back
 // gesture and Escape reach the game, quitting shows the goodbye screen, links
 // open with no way back into the game, the address is checked, settings come
-// from localStorage, and an autoplay run gives the native headless run's
-// trace and log line for line. Run through tests/web/run.sh.
+// from localStorage, the safe insets reach the game in canvas pixels, and an
+// autoplay run gives the native headless run's trace and log line for line at
+// every screen shape, across resizes and past a notch. Run through tests/web/run.sh.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFile } from 'node:child_process';
@@ -36,8 +37,10 @@ function startServer() {
   });
 }
 
-// The native headless run of the same seed: the reference trace and log.
-const nativeRun = () => new Promise((resolve, reject) => {
+// The native headless run of the same seed at 1280 × 720: the reference trace
+// and log, made once.
+let nativeOnce = null;
+const nativeRun = () => (nativeOnce ??= new Promise((resolve, reject) => {
   const trace = path.join(work, 'native-trace.jsonl'), log = path.join(work, 'native-log.jsonl');
   execFile(nativeGame, ['--headless', '--autoplay', '--autoplay-end', 'stay', '--seed', String(SEED), '--trace', trace, '--log-json', log],
     { maxBuffer: 1 << 24 }, (err) => {
@@ -45,7 +48,7 @@ const nativeRun = () => new Promise((resolve, reject) => {
       const lines = (f) => readFileSync(f, 'utf8').split('\n').filter(Boolean);
       resolve({ trace: lines(trace), log: lines(log) });
     });
-});
+}));
 
 before(async () => {
   ({ child: server, url: base } = await startServer());
@@ -248,6 +251,7 @@ describe('the address and the stored settings', () => {
     { name: 'an unknown ads network', query: '?ads=sometimes', error: /ads=sometimes: expected online, offline or flaky/ },
     { name: 'a width without a height', query: '?w=1280', error: /w and h go together/ },
     { name: 'a broken escape', query: '?scene=%4', error: /broken %-escape/ },
+    { name: 'insets short of four sizes', query: '?insets=5,6', error: /insets=5,6: expected four CSS pixel sizes/ },
   ];
   for (const c of cases) {
     test('stops with one line for ' + c.name, async () => {
@@ -301,25 +305,56 @@ describe('the address and the stored settings', () => {
   });
 });
 
+describe('safe insets', () => {
+  test('reach the game in canvas pixels, letterboxed or not, and again after a resize', async () => {
+    // A 1280 × 720 canvas in a 1024 × 768 window is drawn at 0.8, 96 CSS pixels
+    // below the top: the top inset misses it and only 4 of the bottom's 100 fall on it.
+    const { page, context, problems } = await open('?w=1280&h=720&insets=40,20,0,100', { viewport: { width: 1024, height: 768 } });
+    const steps = [
+      { viewport: null, canvas: [1280, 720], insets: [50, 0, 0, 5] },
+      { viewport: { width: 1280, height: 720 }, canvas: [1280, 720], insets: [40, 20, 0, 100] },
+      { viewport: { width: 640, height: 720 }, canvas: [1280, 720], insets: [80, 0, 0, 0] },
+    ];
+    for (const s of steps) {
+      if (s.viewport) await page.setViewportSize(s.viewport);
+      await until(page, `insets ${s.insets}`, (want) => JSON.stringify(window.bah.status().insets) === want, JSON.stringify(s.insets));
+      assert.deepEqual((await status(page)).viewport, s.canvas);
+    }
+    // The window's own insets at pixel ratio 2 (none in this browser) and a stand-in of the address.
+    for (const c of [{ query: '', insets: [0, 0, 0, 0] }, { query: '?insets=50,0,0,21', insets: [100, 0, 0, 42] }]) {
+      const phone = await open(c.query, { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, phone: true });
+      await until(phone.page, 'a running game', () => window.bah.status().t > 0.2);
+      const st = await status(phone.page);
+      assert.deepEqual([st.viewport, st.insets], [[1688, 780], c.insets], c.query || 'no insets');
+      assert.deepEqual(phone.problems, []);
+      await phone.context.close();
+    }
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
+
 describe('autoplay', () => {
-  test('gives the native run\'s scenes, steps, times and log lines', async () => {
-    const started = Date.now();
-    const native = nativeRun();
-    native.catch(() => {});  // awaited below
-    const { page, context, problems } = await open(`?autoplay=1&fps=60&seed=${SEED}&end=stay&fast=1&trace=1&w=1280&h=720`);
+  const AUTOPLAY = `?autoplay=1&fps=60&seed=${SEED}&end=stay&fast=1&trace=1`;
+
+  async function playToEnd(page) {
     await until(page, 'the end of the autoplay', () => {
       const s = window.bah.status();
       return s.frame !== undefined && (s.autoplayDoneAt >= 0 || s.stuck !== '' || s.stopped);
     }, undefined, 240000);
-    const web = await page.evaluate(() => ({ status: window.bah.status(), stats: window.bah.frameStats(), trace: window.bah.trace, log: window.bah.log }));
-    console.log(`autoplay in the page: ${((Date.now() - started) / 1000).toFixed(1)} s for ${web.status.autoplayDoneAt} frames;` +
-      ` engine.frame p50 ${web.stats.p50.toFixed(3)} ms, p99 ${web.stats.p99.toFixed(3)} ms, max ${web.stats.max.toFixed(2)} ms`);
+    return page.evaluate(() => ({
+      status: window.bah.status(), stats: window.bah.frameStats(), trace: window.bah.trace, log: window.bah.log,
+      presses: window.bah.presses(),
+    }));
+  }
+
+  // The same game, frame for frame, as the native headless run at 1280 × 720.
+  async function assertNativeRun(web) {
     assert.equal(web.status.stuck, '');
-    const ref = await native;
+    const ref = await nativeRun();
     const done = web.status.autoplayDoneAt;
     const upTo = (lines) => lines.filter((l) => JSON.parse(l).frame <= done);
     const webTrace = traceEvents(upTo(web.trace)), refTrace = traceEvents(ref.trace);
-
     const scenes = (ev) => ev.filter((e) => e.event === 'load_scene').map((e) => e.index);
     assert.deepEqual(scenes(webTrace), scenes(refTrace), 'scene order');
     assert.deepEqual(scenes(webTrace).at(-1), 11, 'reached the finale');
@@ -327,6 +362,63 @@ describe('autoplay', () => {
     assert.deepEqual(steps(webTrace), steps(refTrace), 'steps and their frames');
     assert.deepEqual(upTo(web.trace), ref.trace, 'every trace line');
     assert.deepEqual(upTo(web.log), ref.log, 'every log line');
+  }
+
+  // Every press came down clear of the insets, and every button pressed
+  // (the test ad's cross too) lay whole on the screen and clear of them.
+  function assertPressesClear(presses) {
+    const names = new Set(presses.filter((p) => p.button).map((p) => p.name));
+    for (const want of ['play', 'ad close', 'next', 'btn1']) assert.ok(names.has(want), `pressed ${want}; pressed ${[...names]}`);
+    const off = presses.filter((p) => (p.button && !p.onScreen) || p.pressSafe === false);
+    assert.deepEqual(off.map((p) => `${p.name} in scene ${p.scene} at frame ${p.frame}`), [], 'presses under the insets');
+  }
+
+  const shapes = [
+    { name: '16:9, a canvas of 1280 × 720', query: '&w=1280&h=720', canvas: [1280, 720] },
+    { name: '4:3, a tablet with touch at pixel ratio 2', viewport: { width: 1024, height: 768 }, deviceScaleFactor: 2, phone: true, canvas: [2048, 1536] },
+    { name: '1:1', viewport: { width: 700, height: 700 }, canvas: [700, 700] },
+    // A notch on the left and a home bar: 50 and 21 CSS pixels at pixel ratio 2.
+    { name: 'a phone with a notch', query: '&insets=50,0,0,21', viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, phone: true, canvas: [1688, 780], insets: [100, 0, 0, 42] },
+  ];
+  for (const c of shapes) {
+    test(`at ${c.name} gives the native run's scenes, steps, times and log lines`, async () => {
+      const started = Date.now();
+      nativeRun().catch(() => {});  // under way while the page plays; awaited in the checks
+      const { page, context, problems } = await open(AUTOPLAY + (c.query || ''), c);
+      const web = await playToEnd(page);
+      console.log(`autoplay at ${c.name}: ${((Date.now() - started) / 1000).toFixed(1)} s for ${web.status.autoplayDoneAt} frames;` +
+        ` engine.frame p50 ${web.stats.p50.toFixed(3)} ms, p99 ${web.stats.p99.toFixed(3)} ms, max ${web.stats.max.toFixed(2)} ms`);
+      assert.deepEqual([web.status.viewport, web.status.insets], [c.canvas, c.insets || [0, 0, 0, 0]]);
+      await assertNativeRun(web);
+      assertPressesClear(web.presses);
+      assert.deepEqual(problems, []);
+      await context.close();
+    });
+  }
+
+  test('resized twice while a piece is dragged plays on as if never resized', async () => {
+    nativeRun().catch(() => {});
+    const { page, context, problems } = await open(AUTOPLAY);
+    // Fast up to the walls scene, then a frame a display frame, so the resizes
+    // land inside its first drag. The check runs in the page on every display
+    // frame (a fast one plays at most 12 ms of frames), so it cannot miss the scene.
+    await page.waitForFunction(() => {
+      if (window.bah.status().scene !== 8) return false;
+      window.bah.setFast(false);
+      return true;
+    }, undefined, { polling: 'raf', timeout: 60000 });
+    await page.waitForFunction(() => window.bah.status().held, undefined, { polling: 'raf', timeout: 20000 });
+    for (const size of [{ width: 1024, height: 768 }, { width: 700, height: 700 }]) {
+      const frame = (await status(page)).frame;
+      await page.setViewportSize(size);
+      await until(page, 'the new size and a few frames at it', ([w, h, f]) => {
+        const s = window.bah.status();
+        return s.viewport[0] === w && s.viewport[1] === h && s.frame > f + 3;
+      }, [size.width, size.height, frame]);
+      assert.equal((await status(page)).held, true, `still dragging at ${size.width} × ${size.height}`);
+    }
+    await page.evaluate(() => window.bah.setFast(true));
+    await assertNativeRun(await playToEnd(page));
     assert.deepEqual(problems, []);
     await context.close();
   });

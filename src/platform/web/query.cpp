@@ -53,6 +53,20 @@ bool number(const std::string& v, double lo, double hi, double& out) {
   return true;
 }
 
+// "L,T,R,B": four numbers from lo to hi.
+bool four(const std::string& v, double lo, double hi, float (&out)[4]) {
+  std::size_t at = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t comma = i < 3 ? v.find(',', at) : v.size();
+    if (comma == std::string::npos) return false;
+    double d = 0;
+    if (!number(v.substr(at, comma - at), lo, hi, d)) return false;
+    out[i] = static_cast<float>(d);
+    at = comma + 1;
+  }
+  return true;
+}
+
 bool flag(const std::string& v, bool& out) {
   if (v.empty() || v == "1" || v == "true" || v == "yes" || v == "on") return out = true, true;
   if (v == "0" || v == "false" || v == "no" || v == "off") return out = false, true;
@@ -113,6 +127,9 @@ bool optionsFromQuery(std::string_view query, Options& o, PageOptions& page, std
       ok = whole(v, 320, 8192, page.canvasWidth), expected = "pixels from 320 to 8192";
     } else if (key == "h") {
       ok = whole(v, 240, 8192, page.canvasHeight), expected = "pixels from 240 to 8192";
+    } else if (key == "insets") {
+      float in[4] = {};
+      ok = page.insets = four(v, 0, 1000, in), expected = "four CSS pixel sizes from 0 to 1000, as left,top,right,bottom";
     } else {
       page.ignored.push_back(key);
       continue;

@@ -13,6 +13,10 @@ struct PageOptions {
   bool fast = false;        // with a fixed step: as many frames as fit in each display frame
   bool trace = false;       // trace events to the console
   int canvasWidth = 0, canvasHeight = 0;  // 0: the window's size
+  // insets=L,T,R,B given: CSS pixels the page takes in place of the browser's
+  // own safe-area insets (a desktop browser standing in for a phone). The page
+  // applies them; here they are only checked.
+  bool insets = false;
   std::vector<std::string> ignored;       // keys this page does not know
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -32,6 +33,7 @@ constexpr const char* kTraceDevice = "/dev/bah_trace";
 constexpr double kMaxDt = 0.1;           // a longer frame is played as this much game time
 constexpr double kFastBudgetMs = 12;     // fast=1: game frames run per display frame, at most this long
 constexpr std::size_t kMaxTimings = 1 << 20;
+constexpr std::size_t kMaxPresses = 4096;
 
 struct Game {
   Options o;
@@ -50,10 +52,74 @@ struct Game {
   long autoplayDoneAt = -1;  // frame index when the autoplay reached its end
   std::string stuck;
   std::vector<float> frameMs;  // the game's own work per frame
+  nlohmann::ordered_json presses = nlohmann::ordered_json::array();  // what each press landed on, for tests
   std::string reply;           // text handed to the page by the status calls
 };
 
 Game* game = nullptr;
+
+// An object as the game sees it; "onScreen": its touch area (or its centre,
+// without one) lies whole on the screen and clear of the safe insets.
+nlohmann::ordered_json probeJson(Engine& e, ObjectId id) {
+  const Object* o = e.world().get(id);
+  nlohmann::ordered_json j;
+  j["found"] = o != nullptr;
+  if (!o) return j;
+  const Vec3 w = e.world().worldPosition(id);
+  const Vec2 s = e.worldToScreen(w);
+  j["name"] = o->name;
+  j["active"] = e.world().activeInHierarchy(id);
+  j["x"] = w.x, j["y"] = w.y;
+  j["screenX"] = s.x, j["screenY"] = s.y;
+  WorldRect box{w.x, w.y, w.x, w.y};
+  if (o->hitArea) {
+    const Transform2D t = e.world().worldTransform(id);
+    const HitArea& h = *o->hitArea;
+    box = {1e30f, 1e30f, -1e30f, -1e30f};
+    for (int i = 0; i < 4; ++i) {
+      const Vec3 p = t.apply({h.offset.x + ((i & 1) ? 0.5f : -0.5f) * h.size.x,
+                              h.offset.y + ((i & 2) ? 0.5f : -0.5f) * h.size.y, 0});
+      box = {std::min(box.x0, p.x), std::min(box.y0, p.y), std::max(box.x1, p.x), std::max(box.y1, p.y)};
+    }
+  }
+  j["onScreen"] = e.safeWorld().contains(box);  // the safe area lies inside the visible one
+  if (o->sprite) j["width"] = o->sprite->size.x, j["height"] = o->sprite->size.y, j["alpha"] = o->sprite->color.a;
+  if (o->button) j["enabled"] = o->button->enabled;
+  j["onTop"] = e.hitTest(w) == id;
+  j["moving"] = e.tweens().anyRunningOn(id, TweenKind::move);
+  return j;
+}
+
+bool insideSafe(const Viewport& v, float x, float y) {
+  return x >= v.safe.left && y >= v.safe.top && x <= static_cast<float>(v.width) - v.safe.right &&
+         y <= static_cast<float>(v.height) - v.safe.bottom;
+}
+
+// What a press that just came down landed on, or the test ad's close button
+// that a tap just closed.
+void notePress(Game& g, const ScreenRect* adClose) {
+  if (g.presses.size() >= kMaxPresses) return;
+  Engine& e = *g.engine;
+  nlohmann::ordered_json j;
+  if (adClose) {
+    const Viewport v = e.viewport();
+    const ScreenRect& r = *adClose;
+    j["name"] = "ad close";
+    j["button"] = true;
+    j["onScreen"] = insideSafe(v, r.x, r.y) && insideSafe(v, r.x + r.w, r.y + r.h);
+  } else {
+    const Vec2 at = e.pointerScreen();
+    const ObjectId id = e.hitTest(e.screenToWorld(at));
+    const Object* o = e.world().get(id);
+    j = probeJson(e, id);
+    j["button"] = o && o->button.has_value();
+    j["pressX"] = at.x, j["pressY"] = at.y;
+    j["pressSafe"] = insideSafe(e.viewport(), at.x, at.y);
+  }
+  j["frame"] = e.frameIndex();
+  j["scene"] = e.sceneIndex();
+  g.presses.push_back(std::move(j));
+}
 
 void stop(const char* how, const std::string& text) {
   if (game) {
@@ -82,10 +148,16 @@ bool step(Game& g, float dt, float realDt) {
       return false;
     }
   }
+  const long edges = e.pressesAndReleases();
+  AdsSdk* ads = e.ads();
+  const bool adUp = ads && ads->blocksGame();
+  const ScreenRect adClose = adUp ? ads->onScreen(g.viewport).closeRect : ScreenRect{};
   const double t0 = emscripten_get_now();
   e.frame(dt, realDt);
   const double t1 = emscripten_get_now();
   if (g.frameMs.size() < kMaxTimings) g.frameMs.push_back(static_cast<float>(t1 - t0));
+  if (e.pressesAndReleases() != edges && e.pointerHeld()) notePress(g, nullptr);
+  if (adUp && !ads->blocksGame()) notePress(g, &adClose);
   if (e.failed()) {
     stop("error", "the game stopped after an error; the console has its line");
     return false;
@@ -155,10 +227,18 @@ EMSCRIPTEN_KEEPALIVE void bah_back() {
   if (game && !game->stopped) game->engine->backKey();
 }
 
-EMSCRIPTEN_KEEPALIVE void bah_viewport(int width, int height) {
+// The canvas size and the safe insets along its edges, in canvas pixels.
+EMSCRIPTEN_KEEPALIVE void bah_viewport(int width, int height, float left, float top, float right, float bottom) {
   if (!game || width <= 0 || height <= 0) return;
-  game->viewport = {width, height};
-  game->engine->setViewport(game->viewport);
+  auto clean = [](float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; };
+  game->engine->setViewport({width, height, {clean(left), clean(top), clean(right), clean(bottom)}});
+  // As the engine took it: insets that leave no room are dropped there.
+  game->viewport = game->engine->viewport();
+}
+
+// Tests: fast frames off and on mid-run (with a fixed frame time only).
+EMSCRIPTEN_KEEPALIVE void bah_fast(int on) {
+  if (game && game->page.fixedStep) game->page.fast = on != 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void bah_paused(int on) {
@@ -193,6 +273,11 @@ EMSCRIPTEN_KEEPALIVE const char* bah_status() {
   j["errors"] = e.log().errorCount();
   j["picturesSettled"] = game->view->picturesSettled();
   j["drawn"] = game->view->stats().images + game->view->stats().texts;
+  const Viewport& v = game->viewport;
+  j["viewport"] = {v.width, v.height};
+  j["insets"] = {v.safe.left, v.safe.top, v.safe.right, v.safe.bottom};
+  j["held"] = e.pointerHeld();
+  j["fast"] = game->page.fast;
   if (AdsSdk* ads = e.ads()) {
     const AdsOnScreen s = ads->onScreen(game->viewport);
     j["banner"] = s.banner;
@@ -207,25 +292,13 @@ EMSCRIPTEN_KEEPALIVE const char* bah_status() {
 // One object as the game sees it: for tests that tap what a child would tap.
 EMSCRIPTEN_KEEPALIVE const char* bah_probe(const char* name) {
   if (!game) return "{}";
-  Engine& e = *game->engine;
-  const ObjectId id = e.find(name);
-  const Object* o = e.world().get(id);
-  nlohmann::ordered_json j;
-  j["found"] = o != nullptr;
-  if (o) {
-    const Vec3 w = e.world().worldPosition(id);
-    const Vec2 s = e.worldToScreen(w);
-    j["active"] = e.world().activeInHierarchy(id);
-    j["x"] = w.x, j["y"] = w.y;
-    j["screenX"] = s.x, j["screenY"] = s.y;
-    const Viewport v = e.viewport();
-    j["onScreen"] = s.x > 0 && s.y > 0 && s.x < static_cast<float>(v.width) && s.y < static_cast<float>(v.height);
-    if (o->sprite) j["width"] = o->sprite->size.x, j["height"] = o->sprite->size.y, j["alpha"] = o->sprite->color.a;
-    if (o->button) j["enabled"] = o->button->enabled;
-    j["onTop"] = e.hitTest(w) == id;
-    j["moving"] = e.tweens().anyRunningOn(id, TweenKind::move);
-  }
-  return reply(*game, j);
+  return reply(*game, probeJson(*game->engine, game->engine->find(name)));
+}
+
+// Every press so far: what it landed on, as bah_probe tells it, at that frame.
+EMSCRIPTEN_KEEPALIVE const char* bah_presses() {
+  if (!game) return "[]";
+  return reply(*game, game->presses);
 }
 
 // The game's own work per frame (engine.frame), in milliseconds.
@@ -262,9 +335,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const std::string& key : g->page.ignored) std::printf("web: address key \"%s\" is not the game's; left alone\n", key.c_str());
+  // The page passes the canvas size and its safe insets, in canvas pixels.
   int width = argc > 3 ? std::atoi(argv[2]) : 0, height = argc > 3 ? std::atoi(argv[3]) : 0;
   if (g->page.canvasWidth > 0) width = g->page.canvasWidth, height = g->page.canvasHeight;
-  g->viewport = {width > 0 ? width : 1280, height > 0 ? height : 720};
+  Insets safe;
+  if (argc > 7) {
+    auto px = [](const char* a) {
+      const float v = std::strtof(a, nullptr);
+      return std::isfinite(v) && v > 0 ? v : 0.0f;
+    };
+    safe = {px(argv[4]), px(argv[5]), px(argv[6]), px(argv[7])};
+  }
+  g->viewport = {width > 0 ? width : 1280, height > 0 ? height : 720, safe};
 
   g->o.logJson = kLogDevice;
   if (g->page.trace) g->o.trace = kTraceDevice;
@@ -277,12 +359,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   e.setViewport(g->viewport);
+  g->viewport = e.viewport();
   if (!e.loadScene(g->o.scene)) {
     stop("error", "the first scene could not be loaded; the console has its line");
     return 1;
   }
   if (g->o.autoplay) g->bot = std::make_unique<Autoplay>(e, autoplayConfig(g->o));
-  std::printf("web: canvas %d x %d, %s\n", g->viewport.width, g->viewport.height,
+  const Insets& in = g->viewport.safe;
+  std::printf("web: canvas %d x %d, safe insets %g %g %g %g%s, %s\n", g->viewport.width, g->viewport.height, in.left,
+              in.top, in.right, in.bottom, g->page.insets ? " (from the address)" : "",
               g->page.fixedStep ? (g->page.fast ? "fixed frame time, fast" : "fixed frame time") : "frame time from the clock");
   emscripten_set_main_loop(tick, 0, false);
   return 0;
