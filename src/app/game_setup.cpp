@@ -7,6 +7,7 @@
 #include "app/options.hpp"
 #include "platform/ads_sim.hpp"
 #include "platform/engine.hpp"
+#include "shell/mainmenu.hpp"
 
 #ifndef BAH_ASSETS_DIR
 #define BAH_ASSETS_DIR "assets"
@@ -35,6 +36,8 @@ bool setupEngine(Engine& e, const Options& o, const std::string& defaultSettings
     return false;
   }
   e.settings().open(o.settings.empty() ? defaultSettingsPath : o.settings, &e.log());
+  // The menu's sound switch, as a grown-up left it.
+  e.setMuted(e.settings().getInt(mainmenu::kSoundSetting).value_or(1) == 0);
   e.random().reseed(o.seed);
   e.tweens().shakeSeed = static_cast<std::uint32_t>(o.seed * 2654435761u + 1);
 

@@ -184,7 +184,7 @@ int runWindowed(const Options& o, const std::string& assets) {
           if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (ev.key.keysym.mod & KMOD_ALT)))
             device.setFullscreen(!device.fullscreen());
           else if (k == SDLK_m)
-            audio.setMuted(!audio.muted());
+            engine.setMuted(!engine.muted());
           break;
         }
         case SDL_KEYUP:

@@ -134,6 +134,12 @@ class Engine {
   void setFullscreen(bool on) { device_.setFullscreen(on); }
   void lockLandscapeLeft() { device_.lockLandscapeLeft(); }
   void setCursorVisible(bool v) { device_.setCursorVisible(v); }
+  // The grown-ups' switch for every sound, music included.
+  void setMuted(bool on) {
+    muted_ = on;
+    audio_.setMuted(on);
+  }
+  bool muted() const { return muted_; }
   Reachability reachability() {
     if (ads_)
       if (auto simulated = ads_->simulatedNetwork()) return *simulated;
@@ -236,6 +242,7 @@ class Engine {
   std::string_view lastStep_, lastScript_;
   bool failed_ = false;
   bool quit_ = false;
+  bool muted_ = false;
 };
 
 }  // namespace bah

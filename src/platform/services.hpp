@@ -26,6 +26,8 @@ class AudioOut {
   virtual ~AudioOut() = default;
   virtual void play(ObjectId source, const SoundSource& sound) = 0;  // from the start
   virtual void stop(ObjectId source) = 0;
+  // Everything silent (the grown-ups' sound switch); what plays goes on unheard.
+  virtual void setMuted(bool muted) = 0;
 };
 
 }  // namespace bah

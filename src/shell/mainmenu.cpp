@@ -22,7 +22,7 @@ std::span<const StepEntry> mainmenu::steps() const {
       BAH_STEP(mainmenu, step),     BAH_STEP(mainmenu, step1), BAH_STEP(mainmenu, step22),
       BAH_STEP(mainmenu, step2),    BAH_STEP(mainmenu, step3), BAH_STEP(mainmenu, play),
       BAH_STEP(mainmenu, rate),     BAH_STEP(mainmenu, no),    BAH_STEP(mainmenu, yes),
-      BAH_STEP(mainmenu, CloseBtn), BAH_STEP(mainmenu, PrivacyPolicy),
+      BAH_STEP(mainmenu, CloseBtn), BAH_STEP(mainmenu, PrivacyPolicy), BAH_STEP(mainmenu, SoundToggle),
   };
   return kSteps;
 }
@@ -36,6 +36,7 @@ void mainmenu::start() {
     else
       ads->InitializeAds();
   }
+  showSoundSwitch();
   sound("bgsound");
   move("man", {.x = -3.1114f, .y = -1.1572f, .time = 1, .ease = Ease::linear, .then = "step"});
 }
@@ -112,6 +113,18 @@ void mainmenu::no() {
   enableButton("play");
   enableButton("rate");
   enableButton("PrivacyPolicies");
+}
+
+void mainmenu::SoundToggle() {
+  Engine& e = engine();
+  e.setMuted(!e.muted());
+  e.settings().setInt(kSoundSetting, e.muted() ? 0 : 1);
+  showSoundSwitch();
+  sound("click");
+}
+
+void mainmenu::showSoundSwitch() {
+  if (Object* o = obj(kSoundButton); o && o->sprite) o->sprite->picture = engine().muted() ? "sound_off.svg" : "sound_on.svg";
 }
 
 void mainmenu::yes() {

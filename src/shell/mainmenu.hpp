@@ -29,6 +29,7 @@ class mainmenu final : public Script {
   void yes();
   void CloseBtn();
   void PrivacyPolicy();
+  void SoundToggle();
 
   // Objects given with the scene, by name; looked up at each use.
   std::string Policy, CloseBtns;         // privacy panel and its close button
@@ -40,10 +41,14 @@ class mainmenu final : public Script {
   // Where the exit dialog waits, past the right edge of a 16:9 screen; a
   // wider screen puts it as far past its own edge.
   static constexpr float kDialogAway = 9;
+  // The grown-ups' sound switch, kept in the settings file: 0 silent, else sound.
+  static constexpr const char* kSoundSetting = "Sound";
+  static constexpr const char* kSoundButton = "SoundToggle";
 
  private:
   void setMenuButtons(bool on);
   float dialogAway() const;
+  void showSoundSwitch();
 
   bool check = false;  // the back key may open the exit dialog
   bool isOk = false;   // Play was pressed: the loading bar runs

@@ -2,13 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
 #include "ads/mob_ads_network.hpp"
+#include "app/game_setup.hpp"
+#include "app/options.hpp"
 #include "common/harness.hpp"
 #include "platform/ads_sim.hpp"
 #include "shell/shell_checks.hpp"
+#include "shell/mainmenu.hpp"
 #include "shell/store.hpp"
 
 namespace bah::test {
@@ -198,6 +205,55 @@ TEST(MenuTest, SecondEntryShowsTheBannerInsteadOfInitialising) {
   EXPECT_EQ(m.adsCalls("Initialize"), 1);
   EXPECT_EQ(m.adsCalls("ShowBanner"), 1);
   EXPECT_EQ(ads->statusOfBanner, BannerStatus::Show);
+}
+
+// The grown-ups' sound switch: every sound off and on, kept across a restart
+// in the settings file; a corrupt file still plays and is never written over.
+TEST(MenuTest, SoundSwitchIsKeptInTheSettingsFile) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("bah_sound_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = (dir / "settings.json").string();
+  auto read = [&] {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  auto run = [&](auto&& body) {
+    Menu m;
+    ASSERT_TRUE(setupEngine(m.h.engine(), Options{}, path));
+    ASSERT_TRUE(m.open());
+    body(m);
+  };
+  auto picture = [](Menu& m) { return m.h.obj(mainmenu::kSoundButton)->sprite->picture; };
+
+  run([&](Menu& m) {
+    EXPECT_FALSE(m.h.device().muted);
+    EXPECT_EQ(picture(m), "sound_on.svg");
+    m.finger.tap(mainmenu::kSoundButton);
+    EXPECT_TRUE(m.h.device().muted);
+    EXPECT_EQ(picture(m), "sound_off.svg");
+  });
+  run([&](Menu& m) {
+    EXPECT_TRUE(m.h.device().muted) << "kept across the restart";
+    EXPECT_EQ(picture(m), "sound_off.svg");
+    m.finger.tap(mainmenu::kSoundButton);
+    EXPECT_FALSE(m.h.device().muted);
+  });
+  run([&](Menu& m) { EXPECT_FALSE(m.h.device().muted); });
+
+  { std::ofstream(path) << "{\"Sound\": 0, oops"; }
+  run([&](Menu& m) {
+    EXPECT_EQ(m.h.errors().size(), 1u) << "one line for the corrupt file";
+    EXPECT_FALSE(m.h.device().muted);
+    m.finger.tap(mainmenu::kSoundButton);
+    EXPECT_TRUE(m.h.device().muted) << "the switch still works for this run";
+    m.finger.tap("play");
+    EXPECT_TRUE(m.h.untilScene(1, 30));
+  });
+  EXPECT_EQ(read(), "{\"Sound\": 0, oops") << "a corrupt file is never written over";
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -28,11 +28,13 @@ class HeadlessDevice final : public Device, public AudioOut {
   void stop(ObjectId s) override {
     if (record) sounds.push_back({s, {}, false});
   }
+  void setMuted(bool m) override { muted = m; }
 
   Reachability network = Reachability::localNetwork;
   std::vector<std::string> urls;
   std::vector<SoundCall> sounds;
   bool record = true;
+  bool muted = false;
   bool quitCalled = false;
   bool fullscreen = true;
   bool cursorVisible = true;

@@ -32,7 +32,7 @@ class SdlAudio final : public AudioOut {
   void stop(ObjectId source) override;
 
   bool open() const { return open_; }
-  void setMuted(bool muted);
+  void setMuted(bool muted) override;
   bool muted() const { return muted_; }
   void pause();   // the window went away: everything holds
   void resume();

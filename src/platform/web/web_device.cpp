@@ -48,10 +48,32 @@ void WebDevice::setCursorVisible(bool visible) {
 
 Reachability WebDevice::reachability() { return bah_js_online() ? Reachability::localNetwork : Reachability::none; }
 
-void WebAudio::play(ObjectId source, const SoundSource& sound) {
+namespace {
+std::uint64_t key(ObjectId id) { return (static_cast<std::uint64_t>(id.gen) << 32) | id.index; }
+void send(ObjectId source, const SoundSource& sound) {
   bah_js_sound_play(source.index, source.gen, sound.clip.c_str(), sound.loop ? 1 : 0, std::clamp(sound.volume, 0.0f, 1.0f));
 }
+}  // namespace
 
-void WebAudio::stop(ObjectId source) { bah_js_sound_stop(source.index, source.gen); }
+void WebAudio::play(ObjectId source, const SoundSource& sound) {
+  if (sound.loop) loops_[key(source)] = {source, sound};
+  if (!muted_) send(source, sound);
+}
+
+void WebAudio::stop(ObjectId source) {
+  loops_.erase(key(source));
+  bah_js_sound_stop(source.index, source.gen);
+}
+
+void WebAudio::setMuted(bool muted) {
+  if (muted == muted_) return;
+  muted_ = muted;
+  for (auto& [k, loop] : loops_) {
+    if (muted)
+      bah_js_sound_stop(loop.first.index, loop.first.gen);
+    else
+      send(loop.first, loop.second);
+  }
+}
 
 }  // namespace bah

@@ -3,7 +3,10 @@
 // reach the game, quitting shows a goodbye screen, the orientation lock and
 // full screen are asked of the browser (which may refuse), and sound plays
 // through Web Audio once the first tap has allowed it.
+#include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "platform/services.hpp"
 
@@ -45,6 +48,13 @@ class WebAudio final : public AudioOut {
  public:
   void play(ObjectId source, const SoundSource& sound) override;
   void stop(ObjectId source) override;
+  // Muted, nothing reaches the page; the loops playing then start again when
+  // the sound comes back.
+  void setMuted(bool muted) override;
+
+ private:
+  std::map<std::uint64_t, std::pair<ObjectId, SoundSource>> loops_;
+  bool muted_ = false;
 };
 
 }  // namespace bah
