@@ -9,8 +9,8 @@ namespace {
 constexpr const char* kOffLimits[] = {"yes", "rate", "rateUs"};
 }
 
-Monkey::Monkey(Engine& engine, std::uint64_t seed, long events)
-    : e_(engine), rng_(seed * 2654435761u + 3), left_(events) {}
+Monkey::Monkey(Engine& engine, std::uint64_t seed, long events, Mode mode)
+    : e_(engine), rng_(seed * 2654435761u + 3), left_(events), mode_(mode) {}
 
 bool Monkey::allowed(Vec2 s) const {
   const ObjectId hit = e_.hitTest(e_.screenToWorld(s));
@@ -30,8 +30,24 @@ Vec2 Monkey::randomPoint() {
   return {2, 2};
 }
 
+// Through the game's own load path, at the end of the coming frame: the scene
+// left for starts and runs that one frame, as it would after a tap.
+void Monkey::stayHome() {
+  const int scene = e_.sceneIndex();
+  if (home_ < 0) home_ = scene;
+  if (scene == home_) {
+    away_ = false;
+    return;
+  }
+  if (!away_) ++returns_;
+  away_ = true;
+  e_.requestLoad(home_);
+}
+
 void Monkey::beforeFrame() {
   if (finished()) return;
+  if (mode_ == Mode::stay) stayHome();
+  if (left_ > 0) ++perScene_[e_.ads() && e_.ads()->blocksGame() ? kAd : e_.sceneIndex()];
   if (left_ <= 0) {  // let go at the end so autoplay starts from a clean pointer
     e_.pointerUp(at_);
     held_ = false;
@@ -39,6 +55,15 @@ void Monkey::beforeFrame() {
   }
   --left_;
   ++sent_;
+  // Staying, the scene is the point: a full-screen ad gets some taps, then
+  // the way out, as a child finds it, instead of hundreds of misses.
+  if (mode_ == Mode::stay && !held_ && e_.ads() && e_.ads()->blocksGame() && rng_.range(0, 1) < 0.05f) {
+    const ScreenRect r = e_.ads()->onScreen(e_.viewport()).closeRect;
+    at_ = {r.x + r.w / 2, r.y + r.h / 2};
+    e_.pointerDown(at_);
+    e_.pointerUp(at_);
+    return;
+  }
   const float roll = rng_.range(0, 1);
   if (held_) {
     if (roll < 0.8f) {

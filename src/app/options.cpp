@@ -1,16 +1,35 @@
 #include "app/options.hpp"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 
 namespace bah {
 
+namespace {
+
+// A span of seconds, checked on the text itself: what CLI11 would pass on
+// includes nan and inf, and its range errors print the double's 310 digits.
+std::function<std::string(const std::string&)> seconds(double lo, bool loAllowed, double hi, std::string expected) {
+  return [=](const std::string& s) -> std::string {
+    double v = 0;
+    const char* end = s.data() + s.size();
+    const auto [at, ec] = std::from_chars(s.data(), end, v);
+    const bool ok = ec == std::errc() && at == end && std::isfinite(v) && (v > lo || (loAllowed && v == lo)) && v <= hi;
+    return ok ? std::string() : (s.size() > 24 ? s.substr(0, 20) + "..." : s) + ": " + expected;
+  };
+}
+
+}  // namespace
+
 std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   CLI::App app{"Build a House: a children's house-building game", "build-a-house"};
   app.add_flag("--headless", o.headless, "Run without a window or audio device (tests, CI, demos)");
   app.add_option("--scene", o.scene, "Start at this build index (0 menu, 1-10 scenes, 11 finale)")->check(CLI::Range(0, 99));
-  app.add_option("--seconds", o.seconds, "Stop after this much game time")->check(CLI::PositiveNumber);
+  app.add_option("--seconds", o.seconds, "Stop after this much game time")
+      ->check(seconds(0, false, kMaxSeconds, "expected seconds above 0, at most 9e15"));
   app.add_option("--fps", o.fps, "Frames a second of game time when headless")->check(CLI::Range(1, 1000));
   app.add_option("--seed", o.seed, "Seed of the random source");
   app.add_option("--log-json", o.logJson, "Write the log as JSON lines to FILE");
@@ -19,7 +38,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   app.add_option("--assets", o.assets, "Assets folder")->check(CLI::ExistingDirectory);
   app.add_option("--screenshots", o.screenshots, "Write PNG screenshots to DIR");
   app.add_option("--screenshot-every", o.screenshotEvery, "Also a screenshot every S seconds of game time")
-      ->check(CLI::PositiveNumber);
+      ->check(seconds(0, false, kMaxSeconds, "expected seconds above 0, at most 9e15"));
   app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(320, 8192));
   app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(240, 8192));
   app.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
@@ -28,19 +47,25 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   app.add_option("--ads-fail", o.adsFail, "Simulated ad loads fail: never, always, or every N-th")
       ->check([](const std::string& s) -> std::string {
         if (s == "never" || s == "always") return {};
-        try {
-          if (std::stoi(s) >= 1) return {};
-        } catch (...) {
-        }
+        int n = 0;
+        const char* end = s.data() + s.size();
+        const auto [at, ec] = std::from_chars(s.data(), end, n);
+        if (ec == std::errc() && at == end && n >= 1) return {};
         return "expected never, always or a whole number from 1";
       });
-  app.add_option("--ads-latency", o.adsLatency, "Seconds a simulated ad takes to load")->check(CLI::Range(0.0, 60.0));
+  app.add_option("--ads-latency", o.adsLatency, "Seconds a simulated ad takes to load")
+      ->check(seconds(0, true, 60, "expected seconds from 0 to 60"));
   app.add_flag("--autoplay", o.autoplay, "Play the game by itself, as a child would (a demo)");
   app.add_option("--autoplay-end", o.autoplayEnd, "At the finale tap home, replay, or stay")
       ->check(CLI::IsMember({"home", "replay", "stay"}));
   app.add_flag("--autoplay-sloppy", o.autoplaySloppy, "Autoplay also misses, lets go early and taps too soon");
   app.add_option("--monkey", o.monkey, "Random presses, drags and taps from this seed, then autoplay to the end");
   app.add_option("--monkey-events", o.monkeyEvents, "How many random events (one a frame)")->check(CLI::Range(1L, 100000000L));
+  app.add_flag("--monkey-stay", o.monkeyStay,
+               "Keep the monkey in its start scene: when the game leaves it, it is loaded again");
+  app.add_option("--autoplay-limit", o.autoplayLimit,
+                 "Headless: stop with an error when autoplay has not ended after S more seconds (default 4 h)")
+      ->check(seconds(0, false, kMaxSeconds, "expected seconds above 0, at most 9e15"));
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -22,9 +22,14 @@ struct Options {
   bool autoplay = false;
   std::string autoplayEnd = "home";  // home | replay | stay
   bool autoplaySloppy = false;
+  double autoplayLimit = 4 * 3600.0;   // headless: seconds autoplay may take before the run gives up
   std::optional<std::uint64_t> monkey;  // seed of a random input stream, then autoplay
   long monkeyEvents = 5000;
+  bool monkeyStay = false;  // keep the monkey in its start scene
 };
+
+// Longest --seconds (and other spans): at the top --fps its frames still fit a frame count.
+constexpr double kMaxSeconds = 9e15;
 
 // Parses the command line. Returns the exit code to stop with (0 after
 // --help, 2 after one line naming the bad argument) or nothing to run on.

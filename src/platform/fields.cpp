@@ -1,7 +1,9 @@
 #include "platform/fields.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace bah {
 
@@ -27,10 +29,18 @@ const nlohmann::json* Fields::take(const char* key) {
 
 const nlohmann::json* Fields::raw(const char* key) { return take(key); }
 
+namespace {
+// A double past the float range would turn into infinity (formally undefined).
+bool fitsFloat(const nlohmann::json& v) {
+  return v.is_number() && std::abs(v.get<double>()) <= std::numeric_limits<float>::max();
+}
+}  // namespace
+
 void Fields::number(const char* key, float& out) {
   if (auto* v = take(key)) {
-    if (v->is_number()) out = v->get<float>();
-    else fail(key, "expected a number");
+    if (!v->is_number()) return fail(key, "expected a number");
+    if (!fitsFloat(*v)) return fail(key, "number out of range");
+    out = v->get<float>();
   }
 }
 
@@ -73,7 +83,7 @@ void Fields::texts(const char* key, std::vector<std::string>& out) {
 namespace {
 bool numbers(const nlohmann::json& v, std::size_t lo, std::size_t hi) {
   if (!v.is_array() || v.size() < lo || v.size() > hi) return false;
-  return std::all_of(v.begin(), v.end(), [](auto& e) { return e.is_number(); });
+  return std::all_of(v.begin(), v.end(), [](auto& e) { return fitsFloat(e); });
 }
 }  // namespace
 

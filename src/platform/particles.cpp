@@ -2,60 +2,153 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <utility>
 
 #include "platform/fields.hpp"
 #include "platform/world.hpp"
 
 namespace bah {
 
-bool ParticleSystem::loadPresets(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot open";
-    return false;
+namespace {
+
+// Names and keys come from the file: a control byte in one would split the
+// error line, so they are written as escapes.
+std::string singleLine(const std::string& text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c != 0x7f) {
+      out += ch;
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
   }
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    error = path + ": not a JSON object";
-    return false;
-  }
-  for (auto& [name, def] : j.items()) {
-    ParticlePreset p;
-    Fields f(def, name);
-    f.flag("burst", p.burst);
-    f.integer("count", p.count);
-    f.number("rate", p.rate);
-    f.number("life", p.life);
-    f.number("speed", p.speed);
-    f.number("speedJitter", p.speedJitter);
-    f.number("direction", p.direction);
-    f.number("spread", p.spread);
-    f.number("gravity", p.gravity);
-    f.number("size", p.size);
-    f.number("sizeEnd", p.sizeEnd);
-    f.number("area", p.area);
-    f.flag("fade", p.fade);
-    f.text("picture", p.picture);
-    if (auto* cs = f.raw("colors")) {
+  return out;
+}
+
+bool numbers(const nlohmann::json& v) {
+  if (!v.is_array() || v.size() < 3 || v.size() > 4) return false;
+  for (const auto& e : v)
+    if (!e.is_number() || std::abs(e.get<double>()) > std::numeric_limits<float>::max()) return false;
+  return true;
+}
+
+// A picture is looked up under sprites/; one that names another folder is refused here,
+// before anything is drawn.
+bool pictureName(const std::string& name, std::string& why) {
+  if (name.empty()) return why = "empty file name", false;
+  if (name.find('\0') != std::string::npos) return why = "file name holds a NUL byte", false;
+  const std::filesystem::path p(name);
+  bool up = p.is_absolute() || p.has_root_name();
+  for (const auto& part : p.lexically_normal()) up = up || part == "..";
+  if (up) return why = "path \"" + name + "\" leaves the assets folder", false;
+  return true;
+}
+
+// One preset; what was wrong as "KEY: why", or empty.
+std::string readPreset(const nlohmann::json& def, ParticlePreset& p) {
+  Fields f(def);
+  f.flag("burst", p.burst);
+  f.integer("count", p.count);
+  f.number("rate", p.rate);
+  f.number("life", p.life);
+  f.number("speed", p.speed);
+  f.number("speedJitter", p.speedJitter);
+  f.number("direction", p.direction);
+  f.number("spread", p.spread);
+  f.number("gravity", p.gravity);
+  f.number("size", p.size);
+  f.number("sizeEnd", p.sizeEnd);
+  f.number("area", p.area);
+  f.flag("fade", p.fade);
+  f.text("picture", p.picture);
+  if (const nlohmann::json* cs = f.raw("colors"); cs && f.ok()) {
+    if (!cs->is_array()) {
+      f.fail("colors", "expected a list of colours, each 3 or 4 numbers from 0 to 1");
+    } else {
       p.colors.clear();
-      for (auto& c : *cs) {
-        if (!c.is_array() || c.size() < 3 || c.size() > 4) {
-          f.fail("colors", "expected lists of 3 or 4 numbers");
+      for (std::size_t i = 0; i < cs->size() && f.ok(); ++i) {
+        const nlohmann::json& c = (*cs)[i];
+        if (!numbers(c)) {
+          f.fail("colors[" + std::to_string(i) + "]", "expected 3 or 4 numbers from 0 to 1");
           break;
         }
         p.colors.push_back({c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c.size() == 4 ? c[3].get<float>() : 1.0f});
       }
       if (p.colors.empty()) p.colors.push_back({1, 1, 1, 1});
     }
-    if (p.count < 0 || p.count > 2000 || p.life <= 0 || p.rate < 0 || p.rate > 2000) f.fail("", "count, rate or life out of range");
-    if (!f.finish()) {
-      error = path + ": " + f.error();
-      return false;
-    }
-    presets_[name] = std::move(p);
   }
+  if (!f.ok()) return f.error();
+  // Bounded so that a particle's place after its whole life is still a number.
+  const std::pair<const char*, float> spans[] = {{"speed", p.speed},         {"speedJitter", p.speedJitter},
+                                                 {"direction", p.direction}, {"spread", p.spread},
+                                                 {"gravity", p.gravity},     {"size", p.size},
+                                                 {"sizeEnd", p.sizeEnd},     {"area", p.area}};
+  for (const auto& [key, v] : spans)
+    if (!(std::abs(v) <= ParticleSystem::kMaxMagnitude)) {
+      f.fail(key, "expected a number from -" + std::to_string(static_cast<int>(ParticleSystem::kMaxMagnitude)) + " to " +
+                      std::to_string(static_cast<int>(ParticleSystem::kMaxMagnitude)));
+      return f.error();
+    }
+  std::string why;
+  if (p.count < 0 || p.count > ParticleSystem::kMaxCount)
+    f.fail("count", "expected 0 to " + std::to_string(ParticleSystem::kMaxCount));
+  else if (!(p.rate >= 0 && p.rate <= ParticleSystem::kMaxRate))
+    f.fail("rate", "expected 0 to " + std::to_string(static_cast<int>(ParticleSystem::kMaxRate)) + " a second");
+  else if (!(p.life > 0 && p.life <= ParticleSystem::kMaxLife))
+    f.fail("life", "expected more than 0 and at most " + std::to_string(static_cast<int>(ParticleSystem::kMaxLife)) + " seconds");
+  else if (!p.burst && p.rate * p.life > ParticleSystem::kMaxLiving)
+    f.fail("life", "rate * life is more than " + std::to_string(static_cast<int>(ParticleSystem::kMaxLiving)) + " particles at once");
+  else if (!pictureName(p.picture, why))
+    f.fail("picture", why);
+  f.finish();
+  return f.error();
+}
+
+}  // namespace
+
+bool ParticleSystem::loadPresets(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = singleLine(path + ": cannot open the file");
+    return false;
+  }
+  std::stringstream buf;
+  buf << in.rdbuf();
+  return parsePresets(buf.str(), path, error);
+}
+
+bool ParticleSystem::parsePresets(std::string_view text, const std::string& file, std::string& error) {
+  const auto failed = [&](const std::string& why) {
+    error = singleLine(file + ": " + why);
+    return false;
+  };
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    return failed("not valid JSON (byte " + std::to_string(e.byte) + ")");
+  } catch (const nlohmann::json::exception&) {
+    return failed("not valid JSON (a number out of range)");  // 1e400
+  }
+  if (!j.is_object()) return failed("expected {\"NAME\": {preset}, ...}");
+  std::map<std::string, ParticlePreset> read;
+  for (const auto& [name, def] : j.items()) {
+    ParticlePreset p;
+    const std::string why = readPreset(def, p);
+    if (!why.empty()) return failed("preset \"" + name + "\": " + why);
+    read[name] = std::move(p);
+  }
+  // Merged, not replaced: emitters hold pointers to the presets they play.
+  for (auto& [name, p] : read) presets_[name] = std::move(p);
   return true;
 }
 

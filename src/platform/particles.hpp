@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/object.hpp"
@@ -50,7 +51,17 @@ class ParticleSystem {
     std::vector<Particle> particles;
   };
 
+  // Reads assets/particles.json. All or nothing: any problem leaves the
+  // presets as they were and gives one line "FILE: preset "NAME": KEY: why".
   bool loadPresets(const std::string& path, std::string& error);
+  // The same from the file's text; `file` names it in the error line.
+  bool parsePresets(std::string_view text, const std::string& file, std::string& error);
+  const std::map<std::string, ParticlePreset>& presets() const { return presets_; }
+  static constexpr int kMaxCount = 2000;     // a burst
+  static constexpr float kMaxRate = 2000;    // a second
+  static constexpr float kMaxLife = 3600;    // seconds
+  static constexpr float kMaxLiving = 20000; // rate × life: what a continuous emitter holds at once
+  static constexpr float kMaxMagnitude = 10000;  // any other number, either way
   void definePreset(const std::string& name, ParticlePreset p) { presets_[name] = std::move(p); }
   const ParticlePreset* preset(const std::string& name) const;
   void start(World& world, ObjectId id, double now);

@@ -9,8 +9,9 @@ namespace bah {
 class Log;
 
 // Key-value settings kept in one JSON file. A missing file means no
-// settings; a corrupt one means no settings, one error line, and the file is
-// left alone (writes are refused) so nothing the user had is lost.
+// settings; a corrupt one, or a path that is not a regular file of at most
+// kMaxBytes, means no settings, one error line, and the file is left alone
+// (writes are refused) so nothing the user had is lost.
 class Settings {
  public:
   // Empty path: settings live in memory only.
@@ -22,6 +23,8 @@ class Settings {
   bool has(const std::string& key) const { return values_.count(key) != 0; }
   const std::string& path() const { return path_; }
   bool corrupt() const { return corrupt_; }
+  // A few keys of numbers and short texts; a file past this is not one of ours.
+  static constexpr long kMaxBytes = 1024 * 1024;
 
  private:
   bool save();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -15,8 +16,9 @@ struct ProcessRun {
   std::vector<std::string> lines;  // stdout and stderr
 };
 
-ProcessRun run(const std::string& args) {
-  const std::string cmd = std::string(BAH_APP_PATH) + " " + args + " 2>&1";
+// `env`: variables for this run only, "NAME=value ...".
+ProcessRun run(const std::string& args, const std::string& env = "") {
+  const std::string cmd = (env.empty() ? "" : "env " + env + " ") + BAH_APP_PATH + " " + args + " 2>&1";
   ProcessRun r{-1, {}};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -46,13 +48,38 @@ TEST(CommandLine, ABadArgumentGetsOneLineAndExitCode2) {
       {"--assets /no/such/folder", "--assets"},
       {"--ads-fail sometimes", "--ads-fail"},
       {"--headless", "--seconds"},
+      // Each of these would run: the check must stop them at the command line.
+      {"--headless --autoplay --seconds nan", "--seconds"},
+      {"--headless --autoplay --seconds -nan", "--seconds"},
+      {"--headless --autoplay --seconds inf", "--seconds"},
+      {"--headless --autoplay --seconds 0", "--seconds"},
+      {"--headless --autoplay --seconds 1e300", "--seconds"},
+      {"--headless --autoplay --seconds 1e16", "--seconds"},
+      {"--headless --autoplay --seconds 1e400", "--seconds"},
+      {"--headless --autoplay --seconds 2s", "--seconds"},
+      {"--headless --autoplay --screenshot-every 1e400", "--screenshot-every"},
+      {"--headless --autoplay --screenshot-every nan", "--screenshot-every"},
+      {"--headless --autoplay --ads-fail 2x", "--ads-fail"},
+      {"--headless --autoplay --ads-fail 0", "--ads-fail"},
+      {"--headless --autoplay --ads-fail 99999999999", "--ads-fail"},
+      {"--headless --autoplay --ads-latency nan", "--ads-latency"},
+      {"--headless --autoplay --autoplay-limit nan", "--autoplay-limit"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
-    const ProcessRun r = run(c.args);
+    const ProcessRun r = run(kFixture + " " + c.args);
     EXPECT_EQ(r.code, 2);
     ASSERT_EQ(r.lines.size(), 1u);
     EXPECT_NE(r.lines[0].find(c.names), std::string::npos) << r.lines[0];
+    EXPECT_LT(r.lines[0].size(), 120u) << r.lines[0];
+  }
+}
+
+TEST(CommandLine, TheLargestSpansStillRun) {
+  for (const char* args : {"--seconds 9e15 --scene 10 --autoplay", "--seconds 0.1 --screenshot-every 9e15", "--seconds 0.1 --ads-fail 3"}) {
+    SCOPED_TRACE(args);
+    const ProcessRun r = run(std::string("--headless --assets ") + BAH_ASSETS_DIR + " " + args + " --autoplay-end stay");
+    EXPECT_EQ(r.code, 0);
   }
 }
 
@@ -116,6 +143,114 @@ TEST(CommandLine, AutoplayAndMonkeyRunsEndByThemselves) {
     std::string all;
     for (auto& l : r.lines) all += l + "\n";
     EXPECT_NE(all.find(c.says), std::string::npos) << all;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string joined(const ProcessRun& r) {
+  std::string all;
+  for (auto& l : r.lines) all += l + "\n";
+  return all;
+}
+
+// A throwaway assets folder: the engine fixture's files and its own particles.json.
+struct BrokenPresets {
+  fs::path root;
+  explicit BrokenPresets(const std::string& presets) {
+    std::string tmpl = (fs::temp_directory_path() / "bah_cli_presets_XXXXXX").string();
+    if (mkdtemp(tmpl.data())) root = tmpl;
+    fs::copy(std::string(BAH_FIXTURES_DIR) + "/engine", root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::ofstream(root / "particles.json", std::ios::trunc) << presets;
+  }
+  ~BrokenPresets() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+};
+
+TEST(CommandLine, ABrokenParticlePresetStopsEveryBackEndWithOneLine) {
+  const BrokenPresets a(R"({"puff": {"burst": true, "count": 5, "life": 0.5, "colors": [[1, 1, 1], null]}})");
+  const std::string want = (a.root / "particles.json").string() + ": preset \"puff\": colors[1]: expected 3 or 4 numbers";
+  // The window runs on SDL's dummy driver, named so it counts as asked for.
+  for (const char* how : {"--headless --seconds 1", "--seconds 1"}) {
+    SCOPED_TRACE(how);
+    const ProcessRun r = run(std::string(how) + " --assets " + a.root.string(),
+                             "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null");
+    EXPECT_EQ(r.code, 1) << joined(r);
+    ASSERT_EQ(r.lines.size(), 1u) << joined(r);
+    EXPECT_NE(r.lines[0].find(want), std::string::npos) << r.lines[0];
+  }
+}
+
+TEST(CommandLine, ScreenshotsThatCannotBeWrittenFailTheRunWithOneLine) {
+  const std::string kScene1 = std::string("--headless --assets ") + BAH_ASSETS_DIR + " --scene 1";
+  std::string tmpl = (fs::temp_directory_path() / "bah_cli_shots_XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  const fs::path dir = tmpl;
+  std::ofstream(dir / "a_file") << "not a folder";
+  fs::create_directories(dir / "taken" / "000-scene01-last.png");  // the run's only picture
+  struct Case {
+    const char* name;
+    fs::path shots;
+    const char* says;
+  } cases[] = {
+      {"a_file_in_the_way", dir / "a_file", "cannot make the folder"},
+      {"under_a_file", dir / "a_file" / "sub", "cannot make the folder"},
+      {"the_picture_cannot_be_written", dir / "taken", "cannot write"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProcessRun r = run(kScene1 + " --seconds 0.5 --screenshots " + c.shots.string());
+    EXPECT_NE(r.code, 0);
+    ASSERT_EQ(r.lines.size(), 1u) << joined(r);
+    EXPECT_NE(r.lines[0].find("screenshots: " + c.shots.string()), std::string::npos) << r.lines[0];
+    EXPECT_NE(r.lines[0].find(c.says), std::string::npos) << r.lines[0];
+  }
+  const ProcessRun good = run(kScene1 + " --seconds 0.5 --screenshots " + (dir / "good").string());
+  EXPECT_EQ(good.code, 0) << joined(good);
+  EXPECT_TRUE(good.lines.empty()) << joined(good);
+  EXPECT_TRUE(fs::is_regular_file(dir / "good" / "000-scene01-last.png"));
+  fs::remove_all(dir);
+}
+
+// Four hours at 4 frames a second is 57,600 frames: more events than that
+// once ran into a hidden cap and were called a failure. Kept in the finale,
+// the autoplay after it has only the home button to find.
+TEST(CommandLine, AMonkeyRunsItsEventsToTheEndAndALimitSaysSo) {
+  const ProcessRun r = run(std::string("--headless --assets ") + BAH_ASSETS_DIR +
+                           " --scene 11 --monkey 3 --monkey-events 57800 --monkey-stay --fps 4");
+  EXPECT_EQ(r.code, 0) << joined(r);
+  EXPECT_NE(joined(r).find("monkey: 57800 events"), std::string::npos) << joined(r);
+
+  // The fixture has nothing to play: the limit, not the patience of 60 s, ends it.
+  const ProcessRun limited = run("--headless " + kFixture + " --autoplay --autoplay-limit 5");
+  EXPECT_EQ(limited.code, 1);
+  ASSERT_EQ(limited.lines.size(), 1u) << joined(limited);
+  EXPECT_NE(limited.lines[0].find("autoplay: stopped at --autoplay-limit 5 s"), std::string::npos) << limited.lines[0];
+}
+
+// The menu and the finale are left at the first lucky tap; staying, the
+// monkey brings its scene back and spends nearly all its events there.
+TEST(CommandLine, AStayingMonkeySpendsItsEventsInItsScene) {
+  for (const int scene : {0, 11}) {
+    SCOPED_TRACE(scene);
+    const ProcessRun r = run(std::string("--headless --assets ") + BAH_ASSETS_DIR + " --scene " + std::to_string(scene) +
+                             " --monkey 1 --monkey-events 20000 --monkey-stay --autoplay-end stay");
+    EXPECT_EQ(r.code, 0) << joined(r);
+    const std::string all = joined(r);
+    const std::string mine = "scene " + std::to_string(scene) + ": ";
+    const auto at = all.find(mine);
+    ASSERT_NE(at, std::string::npos) << all;
+    const long inScene = std::stol(all.substr(at + mine.size()));
+    EXPECT_GE(inScene, 16000) << all;
+    const auto back = all.find("brought back ");
+    ASSERT_NE(back, std::string::npos) << all;
+    EXPECT_GE(std::stol(all.substr(back + 13)), 1) << all;  // it did leave, and came back
   }
 }
 
