@@ -56,6 +56,7 @@ class scene10 final : public SceneScript {
     stopParticles("pb");
     stopParticles("pr");
     stopSound("spraysound");
+    gm().wall1 = gm().chosen();  // the finale's house wears it
   }
   void step5() { move("stageCamera", {.x = 4.79f, .y = 0, .time = 3, .speed = 3, .ease = Ease::linear, .then = "step6"}); }
   void step6() {
@@ -68,6 +69,7 @@ class scene10 final : public SceneScript {
   void step7() {
     move("shower", {.x = 15.57f, .y = -1.908f, .time = 1, .ease = Ease::linear, .then = "next"});
     stopSound("spraysound");
+    gm().wall2 = gm().chosen();
   }
 
   void ssdd() {

@@ -9,4 +9,11 @@ bool& GameManager::flag(int n) {
   return *flags[n - 1];
 }
 
+GameManager::Paint GameManager::chosen() const {
+  if (bb == 1) return Paint::blue;
+  if (gg == 1) return Paint::green;
+  if (rr == 1) return Paint::red;
+  return Paint::bare;
+}
+
 }  // namespace bah

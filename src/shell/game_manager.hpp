@@ -18,6 +18,14 @@ class GameManager final : public SharedBase {
   std::int32_t bb = 0, gg = 0, rr = 0;  // colour chosen now
   bool sh1 = false, sh2 = false;
 
+  // Each wall's colour as the finale shows the house: the colour chosen when
+  // scene 10 finished that wall. `ssdd` runs before the finale, so these are
+  // kept apart from the fields above; the finale clears them as it is left.
+  enum class Paint : std::int32_t { bare, blue, green, red };
+  Paint wall1 = Paint::bare, wall2 = Paint::bare;
+  // What `bb`, `gg` and `rr` choose now; bare before the first colour press.
+  Paint chosen() const;
+
   // Gate flag pN by its number (1 … 13), as drop tables name them.
   bool& flag(int n);
 

@@ -1,10 +1,29 @@
 #include "shell/scene11.hpp"
 
+#include <array>
+#include <string_view>
+#include <utility>
+
 #include "ads/mob_ads_network.hpp"
 #include "interaction/grown_ups_gate.hpp"
+#include "shell/game_manager.hpp"
 #include "shell/store.hpp"
 
 namespace bah {
+
+namespace {
+using Paint = GameManager::Paint;
+
+// The paint layers over each wall of the finale's house.
+struct WallLayers {
+  Paint GameManager::*colour;
+  std::array<std::pair<Paint, std::string_view>, 3> layers;
+};
+constexpr WallLayers kWalls[] = {
+    {&GameManager::wall1, {{{Paint::green, "wall1green"}, {Paint::blue, "wall1blue"}, {Paint::red, "wall1red"}}}},
+    {&GameManager::wall2, {{{Paint::green, "wall2green"}, {Paint::blue, "wall2blue"}, {Paint::red, "wall2red"}}}},
+};
+}  // namespace
 
 std::span<const StepEntry> scene11::steps() const {
   static constexpr std::array kSteps{
@@ -15,6 +34,7 @@ std::span<const StepEntry> scene11::steps() const {
 }
 
 void scene11::start() {
+  paintHouse();
   disableButton("replay");
   disableButton("home");
   disableButton("rateUs");
@@ -43,6 +63,17 @@ void scene11::step3() {
   particles();
 }
 
+void scene11::paintHouse() {
+  const GameManager& gm = GameManager::instance(engine());
+  for (const WallLayers& w : kWalls)
+    for (const auto& [paint, layer] : w.layers) gm.*w.colour == paint ? show(layer) : hide(layer);
+}
+
+void scene11::forgetColours() {
+  GameManager& gm = GameManager::instance(engine());
+  for (const WallLayers& w : kWalls) gm.*w.colour = Paint::bare;
+}
+
 void scene11::particles() {
   sound("yeee");
   startParticles("pr1");
@@ -53,11 +84,13 @@ void scene11::particles() {
 
 void scene11::home() {
   sound("click");
+  forgetColours();
   loadScene(0);
 }
 
 void scene11::replay() {
   sound("click");
+  forgetColours();
   loadScene(1);
 }
 

@@ -24,6 +24,10 @@ class scene11 final : public Script {
   void particles();
   // Bounce into place at y 1.02, then pulse and spin for as long as the finale lasts.
   void flyIn(std::string_view button, float x, std::string_view then);
+  // The house wears the colour each wall was finished in; a bare wall keeps its first colour.
+  void paintHouse();
+  // Leaving the finale starts a new house: its walls are bare again.
+  void forgetColours();
 };
 
 }  // namespace bah

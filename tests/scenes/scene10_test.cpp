@@ -447,6 +447,49 @@ TEST(Scene10Play, NothingWorksBeforeTheGunArrives) {
   EXPECT_EQ(p.drags(), 1);
 }
 
+// Each wall keeps the colour it was finished in, past `ssdd`, and the
+// finale's house wears it; a colour chosen once a wall is done is the next
+// wall's, or nobody's.
+TEST(Scene10Play, TheFinalesHouseWearsTheColourEachWallWasFinishedIn) {
+  using Paint = GameManager::Paint;
+  const struct {
+    const char* name;
+    const Colour* first;
+    const Colour* second;  // chosen for the second wall, if any
+    const Colour* after;   // chosen once both walls are done, if any
+    Paint wall1, wall2;
+  } cases[] = {
+      {"green all the way", &kGreen, nullptr, nullptr, Paint::green, Paint::green},
+      {"blue, then red", &kBlue, &kRed, nullptr, Paint::blue, Paint::red},
+      {"red, then green, then red again", &kRed, &kGreen, &kRed, Paint::red, Paint::green},
+  };
+  constexpr const char* kFinaleLayers[2][3] = {{"wall1green", "wall1blue", "wall1red"},
+                                               {"wall2green", "wall2blue", "wall2red"}};
+  constexpr Paint kLayerPaint[3] = {Paint::green, Paint::blue, Paint::red};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Play p;
+    Harness& h = p.h;
+    ASSERT_TRUE(p.load());
+    p.firstWall(*c.first);
+    EXPECT_EQ(p.gm().wall1, c.wall1);
+    EXPECT_EQ(p.gm().wall2, Paint::bare);
+    if (c.second) p.finger.tap(c.second->button);
+    p.paint(kArrow2, "step7");
+    p.finger.release();
+    ASSERT_TRUE(h.untilStep("next", 5));
+    if (c.after) p.finger.tap(c.after->button);
+    h.seconds(1.1);
+    p.finger.tap("next");
+    ASSERT_TRUE(h.untilScene(11, 1));
+    h.frames(1);
+    const Paint walls[2] = {c.wall1, c.wall2};
+    for (int w = 0; w < 2; ++w)
+      for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(p.alpha(kFinaleLayers[w][k]), walls[w] == kLayerPaint[k] ? 1 : 0) << kFinaleLayers[w][k];
+  }
+}
+
 // The assets agree with the rows: each wall and its layers lie inside the
 // paint zone, the arrow points at the wall, and the camera shows it all.
 TEST(Scene10Assets, WallsLieInTheirZonesAndInView) {

@@ -7,6 +7,7 @@
 #include "ads/mob_ads_network.hpp"
 #include "common/harness.hpp"
 #include "platform/ads_sim.hpp"
+#include "shell/game_manager.hpp"
 #include "shell/shell_checks.hpp"
 #include "shell/store.hpp"
 
@@ -121,6 +122,75 @@ TEST(FinaleTest, OffersTheInterstitialAtOneAndAHalfSeconds) {
       3));
   EXPECT_NEAR(h.engine().gameTime() - t0, 1.5, kFrame + 1e-3);
   EXPECT_NEAR(h.stepTime("step1"), h.engine().gameTime(), 1e-6);
+}
+
+using Paint = GameManager::Paint;
+
+// The paint layers over each wall of the finale's house, as scene 10 names
+// its colours: green, blue, red.
+constexpr const char* kLayers[2][3] = {{"wall1green", "wall1blue", "wall1red"}, {"wall2green", "wall2blue", "wall2red"}};
+constexpr Paint kLayerPaint[3] = {Paint::green, Paint::blue, Paint::red};
+
+// What each wall shows: the layer of its colour and no other; bare shows none.
+void expectWalls(Harness& h, Paint wall1, Paint wall2) {
+  const Paint walls[2] = {wall1, wall2};
+  for (int w = 0; w < 2; ++w) {
+    for (int k = 0; k < 3; ++k) {
+      const Object* layer = h.obj(kLayers[w][k]);
+      ASSERT_TRUE(layer && layer->sprite) << kLayers[w][k];
+      EXPECT_EQ(layer->sprite->color.a, walls[w] == kLayerPaint[k] ? 1 : 0) << kLayers[w][k];
+    }
+  }
+}
+
+TEST(FinaleTest, TheHouseWearsTheColourEachWallWasFinishedIn) {
+  const struct {
+    const char* name;
+    Paint wall1, wall2;
+  } cases[] = {
+      {"never painted: the first colours", Paint::bare, Paint::bare},
+      {"one colour", Paint::red, Paint::red},
+      {"a colour each", Paint::blue, Paint::green},
+      {"the first wall only", Paint::green, Paint::bare},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Finale f;
+    GameManager& gm = GameManager::instance(f.h.engine());
+    gm.wall1 = c.wall1;
+    gm.wall2 = c.wall2;
+    ASSERT_TRUE(f.open());
+    f.h.frames(1);
+    expectWalls(f.h, c.wall1, c.wall2);
+    // The painting state scene 10 clears before the finale plays no part.
+    EXPECT_EQ(gm.bb + gm.gg + gm.rr, 0);
+  }
+}
+
+// Home and replay both start a new house: the next finale shows it bare
+// until scene 10 paints it again.
+TEST(FinaleTest, LeavingStartsANewHouseInItsFirstColours) {
+  const struct {
+    const char* button;
+    int loads;
+  } cases[] = {{"replay", 1}, {"home", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    Finale f;
+    GameManager& gm = GameManager::instance(f.h.engine());
+    gm.wall1 = Paint::blue;
+    gm.wall2 = Paint::red;
+    ASSERT_TRUE(f.open());
+    f.runTo(kButtonsLive + 0.1);
+    expectWalls(f.h, Paint::blue, Paint::red);
+    f.finger.tap(c.button);
+    ASSERT_TRUE(f.h.untilScene(c.loads, 1));
+    EXPECT_EQ(gm.wall1, Paint::bare);
+    EXPECT_EQ(gm.wall2, Paint::bare);
+    ASSERT_TRUE(f.open());
+    f.h.frames(1);
+    expectWalls(f.h, Paint::bare, Paint::bare);
+  }
 }
 
 TEST(FinaleTest, RunsWithoutAnAdsManager) {
