@@ -1,8 +1,14 @@
-// Tween cost per active tween per frame, and name lookups.
-//   build/release/bah_bench --benchmark_filter='Tween|Find'
+// Tween cost per active tween per frame: ours beside tweeny and beside a flat
+// array of tweens (the floor), each writing a position into its object, at
+// 1k to 1M tweens; the scenes' mix of pulses and spins; a whole engine frame;
+// name lookups.
+//   taskset -c N build/release/bah_bench --benchmark_filter='Tweens/|TweenFrame|EngineFrame|FindByName'
+//     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
+#include <tweeny/tweeny.h>
 
 #include <string>
+#include <vector>
 
 #include "alloc_counter.hpp"
 #include "platform/engine.hpp"
@@ -11,11 +17,128 @@
 namespace {
 
 using namespace bah;
+constexpr float kDt = 1 / 60.0f;
+constexpr float kSeconds = 2;  // each tween's run; all of them loop
 
 struct Rig {
   HeadlessDevice device;
   Engine engine{device, device, BAH_FIXTURES_DIR "/engine"};
 };
+
+// Where each tween starts and goes; the same for all three.
+Vec3 startOf(int i) { return {static_cast<float>(i % 640) * 0.02f, static_cast<float>(i / 640 % 360) * 0.02f, 0}; }
+Vec3 goalOf(int i) { return startOf(i) + Vec3{5, 1, 0}; }
+
+void perTween(benchmark::State& state, long frames, long n) {
+  state.counters["ns_per_tween"] =
+      benchmark::Counter(static_cast<double>(frames) * static_cast<double>(n),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Ours: objects in the world, every rule in force.
+void BM_Ours(benchmark::State& state, Ease ease) {
+  Rig r;
+  const int n = static_cast<int>(state.range(0));
+  r.engine.tweens().reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const ObjectId id = r.engine.world().create(std::to_string(i));
+    r.engine.get(id)->position = startOf(i);
+    const Vec3 to = goalOf(i);
+    r.engine.tweens().add(id, TweenKind::move, {.x = to.x, .y = to.y, .time = kSeconds, .ease = ease, .loop = Loop::loop});
+  }
+  for (int i = 0; i < 10; ++i) r.engine.tweens().advance(kDt);
+  long frames = 0;
+  const long before = bah::bench::gAllocations.load();
+  for (auto _ : state) {
+    r.engine.tweens().advance(kDt);
+    ++frames;
+  }
+  const long allocs = bah::bench::gAllocations.load() - before;  // before the counters below allocate
+  perTween(state, frames, n);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+}
+
+// The floor: what a tween step cannot go below, with the same curve and the
+// same kind of write, and none of the rules (no handles, delays, pauses,
+// replacement, completions).
+struct FlatObject {
+  Vec3 position, rotation, scale{1, 1, 1};
+};
+struct FlatTween {
+  std::uint32_t object;
+  float elapsed, duration;
+  Ease ease;
+  Vec3 from, to;
+};
+[[gnu::noinline]] void floorStep(std::vector<FlatTween>& tweens, std::vector<FlatObject>& objects, float dt) {
+  for (FlatTween& t : tweens) {
+    t.elapsed += dt;
+    if (t.elapsed >= t.duration) t.elapsed -= t.duration;
+    objects[t.object].position = t.from + (t.to - t.from) * easeFraction(t.ease, t.elapsed / t.duration);
+  }
+}
+
+void BM_Floor(benchmark::State& state, Ease ease) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<FlatObject> objects(static_cast<std::size_t>(n));
+  std::vector<FlatTween> tweens;
+  tweens.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) tweens.push_back({static_cast<std::uint32_t>(i), 0, kSeconds, ease, startOf(i), goalOf(i)});
+  long frames = 0;
+  for (auto _ : state) {
+    floorStep(tweens, objects, kDt);
+    benchmark::ClobberMemory();
+    ++frames;
+  }
+  perTween(state, frames, n);
+}
+
+// tweeny keeps durations as 16-bit milliseconds, so it is stepped by progress.
+using Tweeny = tweeny::tween<float, float, float>;
+[[gnu::noinline]] void tweenyStep(std::vector<Tweeny>& tweens, std::vector<FlatObject>& objects, float progress) {
+  for (std::size_t i = 0; i < tweens.size(); ++i) {
+    Tweeny& t = tweens[i];
+    if (t.progress() >= 1) t.seek(0.0f, true);
+    const auto& v = t.step(progress, true);
+    objects[i].position = {v[0], v[1], v[2]};
+  }
+}
+
+template <class Easing>
+void BM_Tweeny(benchmark::State& state, Easing easing) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<FlatObject> objects(static_cast<std::size_t>(n));
+  std::vector<Tweeny> tweens;
+  tweens.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const Vec3 a = startOf(i), b = goalOf(i);
+    tweens.push_back(tweeny::from(a.x, a.y, a.z).to(b.x, b.y, b.z).during(static_cast<int>(kSeconds * 1000)).via(easing));
+  }
+  long frames = 0;
+  for (auto _ : state) {
+    tweenyStep(tweens, objects, kDt / kSeconds);
+    benchmark::ClobberMemory();
+    ++frames;
+  }
+  perTween(state, frames, n);
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+  for (long n : {1000L, 10000L, 100000L, 1000000L}) b->Arg(n);
+  b->Unit(benchmark::kMicrosecond);
+}
+
+const bool kRegistered = [] {
+  sizes(benchmark::RegisterBenchmark("Tweens/ours/easeOutExpo", BM_Ours, Ease::easeOutExpo));
+  sizes(benchmark::RegisterBenchmark("Tweens/tweeny/easeOutExpo", BM_Tweeny<tweeny::easing::exponentialOutEasing>,
+                                     tweeny::easing::exponentialOut));
+  sizes(benchmark::RegisterBenchmark("Tweens/floor/easeOutExpo", BM_Floor, Ease::easeOutExpo));
+  sizes(benchmark::RegisterBenchmark("Tweens/ours/easeOutElastic", BM_Ours, Ease::easeOutElastic));
+  sizes(benchmark::RegisterBenchmark("Tweens/tweeny/easeOutElastic", BM_Tweeny<tweeny::easing::elasticOutEasing>,
+                                     tweeny::easing::elasticOut));
+  sizes(benchmark::RegisterBenchmark("Tweens/floor/easeOutElastic", BM_Floor, Ease::easeOutElastic));
+  return true;
+}();
 
 // N objects each with an endless pulse and spin, as the scenes' pieces and wheels have.
 void BM_TweenFrame(benchmark::State& state) {
@@ -30,21 +153,21 @@ void BM_TweenFrame(benchmark::State& state) {
       r.engine.tweens().add(id, TweenKind::scale,
                             {.x = 1.1f, .y = 1.1f, .time = 0.5f, .ease = Ease::easeOutElastic, .loop = Loop::pingPong});
   }
-  for (int i = 0; i < 10; ++i) r.engine.tweens().advance(1 / 60.0f);
+  for (int i = 0; i < 10; ++i) r.engine.tweens().advance(kDt);
   const long before = bah::bench::gAllocations.load();
   long frames = 0;
   for (auto _ : state) {
-    r.engine.tweens().advance(1 / 60.0f);
+    r.engine.tweens().advance(kDt);
     ++frames;
   }
-  state.counters["ns_per_tween"] =
-      benchmark::Counter(static_cast<double>(frames) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["allocs_per_frame"] = static_cast<double>(bah::bench::gAllocations.load() - before) / static_cast<double>(frames);
+  const long allocs = bah::bench::gAllocations.load() - before;  // before the counters below allocate
+  perTween(state, frames, n);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
   state.counters["tweens"] = static_cast<double>(r.engine.tweens().count());
 }
 BENCHMARK(BM_TweenFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// A whole engine frame (no drawing) with N tweens, to see the 2 ms budget at 100k.
+// A whole engine frame (no drawing) with N tweened objects.
 void BM_EngineFrameWithTweens(benchmark::State& state) {
   Rig r;
   const int n = static_cast<int>(state.range(0));
@@ -52,7 +175,7 @@ void BM_EngineFrameWithTweens(benchmark::State& state) {
     const ObjectId id = r.engine.world().create(std::to_string(i));
     r.engine.tweens().add(id, TweenKind::move, {.x = 5, .y = 1, .time = 2, .ease = Ease::linear, .loop = Loop::loop});
   }
-  for (auto _ : state) r.engine.frame(1 / 60.0f);
+  for (auto _ : state) r.engine.frame(kDt);
 }
 BENCHMARK(BM_EngineFrameWithTweens)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
@@ -66,7 +189,8 @@ void BM_FindByName(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(r.engine.find(names[i]));
-    i = (i + 37) % names.size();
+    i += 37;  // no division: the loop should cost little beside the lookup
+    if (i >= names.size()) i -= names.size();
   }
 }
 BENCHMARK(BM_FindByName);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process figures: the autoplay game headless (speed against real time,
-# peak memory) and start-up to the first menu frame in a window under Xvfb.
+# peak memory) and start-up to the first menu frame in a window under Xvfb,
+# beside a bare SDL window and renderer (bench/bare_window.cpp).
 #   bench/whole.sh [RUNS]        (default 5; prints medians)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,15 +23,27 @@ echo "faster than real time (median of $runs): $(printf '%s\n' "${ratios[@]}" | 
 echo "peak resident memory headless (median): $(( $(printf '%s\n' "${rss[@]}" | median | cut -d. -f1) / 1024 )) MB   (target < 40 MB)"
 
 if command -v xvfb-run >/dev/null; then
+  # The yardstick: a bare SDL window and renderer, one frame, measured in the same runs.
+  bare=${BAH_BARE:-$(dirname "$game")/bah_bare_window}
+  [ -x "$bare" ] || bare=""
+  xvfb() { xvfb-run -a -s "-screen 0 1280x720x24" "$@"; }
+  # From just before the exec to the first presented frame, dynamic linking included.
+  startup() { xvfb sh -c 'echo "start at: $(date +%s%N)"; exec env BAH_REPORT_FIRST_FRAME=1 "$@"' sh "$@" 2>/dev/null |
+              awk '/^start at:/ {s = $3} /^first frame at:/ {printf "%.1f", ($4 - s) / 1e6}'; }
   echo "== start-up to the first presented menu frame, windowed under Xvfb"
-  starts=()
+  starts=() bares=()
   for i in $(seq "$runs"); do
-    # From just before the exec to the first presented frame, dynamic linking included.
-    ms=$(xvfb-run -a -s "-screen 0 1280x720x24" sh -c 'echo "start at: $(date +%s%N)"; exec env BAH_REPORT_FIRST_FRAME=1 "$0" --seconds 0.05' "$game" 2>/dev/null |
-         awk '/^start at:/ {s = $3} /^first frame at:/ {printf "%.1f", ($4 - s) / 1e6}')
-    [ -n "$ms" ] && starts+=("$ms")
+    ms=$(startup "$game" --seconds 0.05); [ -n "$ms" ] && starts+=("$ms")
+    if [ -n "$bare" ]; then ms=$(startup "$bare" 0.05); [ -n "$ms" ] && bares+=("$ms"); fi
   done
   [ ${#starts[@]} -gt 0 ] && echo "start-up (median): $(printf '%s\n' "${starts[@]}" | median) ms   (target < 150 ms)"
-  out=$( { xvfb-run -a -s "-screen 0 1280x720x24" /usr/bin/time -f "%M" "$game" --autoplay --autoplay-end stay >/dev/null; } 2>&1 | tail -1)
-  echo "peak resident memory, windowed play-through: $(( out / 1024 )) MB   (target < 80 MB)"
+  [ ${#bares[@]} -gt 0 ] && echo "bare window start-up (median): $(printf '%s\n' "${bares[@]}" | median) ms   (the game within 40 ms of it)"
+  if [ -n "$bare" ]; then
+    kb=$( { xvfb /usr/bin/time -f "%M" "$bare" 0.05 >/dev/null; } 2>&1 | tail -1)
+    echo "peak resident memory, bare window: $(( kb / 1024 )) MB"
+    kb=$( { xvfb /usr/bin/time -f "%M" "$game" --seconds 0.05 >/dev/null; } 2>&1 | tail -1)
+    echo "peak resident memory, the game's first frame: $(( kb / 1024 )) MB"
+  fi
+  out=$( { xvfb /usr/bin/time -f "%M" "$game" --autoplay --autoplay-end stay >/dev/null; } 2>&1 | tail -1)
+  echo "peak resident memory, windowed play-through: $(( out / 1024 )) MB   (target < 80 MB; within 20 MB of the bare window)"
 fi

@@ -6,9 +6,13 @@ set -euo pipefail
 BAH_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev
   fonts-comic-neue
 )
+# The benchmarks (built where BAH_BENCH is on, as in the release preset):
+# Google Benchmark, and tweeny as the tween benchmark's peer.
+BAH_BENCH_PACKAGES=(libbenchmark-dev libtweeny-dev)
+BAH_PACKAGES+=("${BAH_BENCH_PACKAGES[@]}")
 # The web page: its build (tools/web/build.sh) and its browser test (tests/web/run.sh).
 BAH_WEB_BUILD_PACKAGES=(cmake ninja-build nlohmann-json3-dev emscripten node-acorn)
 BAH_WEB_TEST_PACKAGES=(chromium)  # and node with npm: see tests/web/run.sh

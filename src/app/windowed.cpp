@@ -129,7 +129,6 @@ int runWindowed(const Options& o, const std::string& assets) {
                   (info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : "", ow, oh);
     engine.log().info(line);
   }
-  setIcon(w.window, engine.loader());
   WorldRenderer view(w.renderer, engine);
   PointerInput input;
   PointerSpace space;
@@ -145,7 +144,7 @@ int runWindowed(const Options& o, const std::string& assets) {
   if (!o.screenshots.empty()) {
     auto writer = makeScreenshotWriter(engine, o.width, o.height);
     if (!writer) return 1;
-    shots.open(engine, o, std::move(writer));
+    if (!shots.open(engine, o, std::move(writer))) return 1;
   }
   if (!engine.loadScene(o.scene)) return 1;
   std::unique_ptr<Autoplay> bot;  // a demo that plays itself
@@ -247,14 +246,16 @@ int runWindowed(const Options& o, const std::string& assets) {
         std::printf("first frame at: %lld\n", static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
         std::fflush(stdout);
       }
-      // Opening a sound device can take a tenth of a second: the menu shows first.
+      // Opening a sound device can take a tenth of a second, and the icon is
+      // rasterised from a picture: the menu shows first.
+      setIcon(w.window, engine.loader());
       audio.openDevice(engine.log());
     }
     if (engine.quitRequested() || device.quitAsked()) break;
     if (o.seconds && engine.gameTime() + 1e-9 >= *o.seconds) break;
   }
   shots.last();
-  return engine.failed() ? 1 : rc;
+  return engine.failed() || shots.failed() ? 1 : rc;
 }
 
 }  // namespace bah

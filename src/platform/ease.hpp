@@ -17,7 +17,7 @@ inline constexpr int kEaseCount = 33;
 // t is clamped to 0..1 (NaN counts as 0); the ends are exact: 0 at t = 0, 1 at t = 1,
 // except punch, which comes back to the start (0) at t = 1. Back, elastic and spring
 // overshoot: values below 0 or above 1 in between are intended.
-float easeFraction(Ease e, float t);
+[[gnu::pure]] float easeFraction(Ease e, float t);  // pure: a tween loop keeps what it loaded across the call
 std::optional<Ease> easeByName(std::string_view name);   // case-insensitive ("EASEOUTEXPO" ok)
 std::optional<Ease> easeByNumber(int n);                  // 0..32
 std::string_view easeName(Ease e);                        // canonical spelling as in the enum

@@ -70,6 +70,7 @@ void Engine::frame(float dt, float realDt) {
   realTime_ += realDt;
   backThisFrame_ = backQueued_;
   backQueued_ = false;
+  tweens_.frameBegins();  // what start, pointer and update issue lasts its full time
 
   startComponents();
   deliverPointer();

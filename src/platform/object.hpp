@@ -65,16 +65,21 @@ struct HitArea {
   bool trigger = false;  // reports contacts to its object's components
 };
 
+// What a tween's step reads and writes comes first: the world keeps it in
+// the same cache line as the handle check.
 struct Object {
-  std::string name;
-  bool active = true;
-  bool persistent = false;
-  bool destroyPending = false;
-  ObjectId parent;
-  std::vector<ObjectId> children;
   Vec3 position;  // local
   Vec3 rotation;  // local Euler angles, degrees
   Vec3 scale{1, 1, 1};
+  ObjectId parent;
+  std::uint32_t tweenCount = 0;  // kept by the tween system
+  bool active = true;
+  bool persistent = false;
+  bool destroyPending = false;
+  bool camera = false;
+
+  std::string name;
+  std::vector<ObjectId> children;
   std::uint64_t sceneOrder = 0;  // creation order; breaks drawing ties
 
   std::optional<Sprite> sprite;
@@ -83,8 +88,6 @@ struct Object {
   std::optional<ParticleEmitter> particles;
   std::optional<Button> button;
   std::optional<HitArea> hitArea;
-  bool camera = false;
-  std::uint32_t tweenCount = 0;  // kept by the tween system
 
   std::vector<std::unique_ptr<Component>> components;
 };

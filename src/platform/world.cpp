@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#endif
 
 #include "platform/component.hpp"
 
@@ -26,6 +31,101 @@ Vec3 Transform2D::inverse(Vec3 world) const {
   return {safeDiv(v.x, scale.x), safeDiv(v.y, scale.y), safeDiv(v.z, scale.z)};
 }
 
+void NameIndex::grow() {
+  std::vector<Key> oldKeys(keys_.empty() ? 16 : keys_.size() * 2);
+  std::vector<Names> oldNames(oldKeys.size());
+  oldKeys.swap(keys_);
+  oldNames.swap(names_);
+  for (std::size_t j = 0; j < oldKeys.size(); ++j) {
+    if (oldKeys[j].tag == 0) continue;
+    std::size_t i = Probe(oldNames[j].name).hash & mask();
+    while (keys_[i].tag != 0) i = (i + 1) & mask();
+    keys_[i] = oldKeys[j];
+    names_[i] = std::move(oldNames[j]);
+  }
+}
+
+std::size_t NameIndex::slotOf(std::string_view name) const {
+  const Probe p(name);
+  for (std::size_t i = p.hash & mask();; i = (i + 1) & mask()) {
+    if (keys_[i].tag == 0) return keys_.size();
+    if (p.matches(keys_[i]) && names_[i].name == name) return i;
+  }
+}
+
+void NameIndex::add(const std::string& name, ObjectId id) {
+  if ((used_ + 1) * 2 > keys_.size()) grow();
+  const Probe p(name);
+  std::size_t i = p.hash & mask();
+  for (; keys_[i].tag != 0; i = (i + 1) & mask()) {
+    if (p.matches(keys_[i]) && names_[i].name == name) {
+      names_[i].older.push_back(keys_[i].newest);
+      keys_[i].newest = id;
+      return;
+    }
+  }
+  keys_[i] = {p.tag, p.size, p.head, id};
+  names_[i].name = name;
+  ++used_;
+}
+
+void NameIndex::remove(std::string_view name, ObjectId id) {
+  if (keys_.empty()) return;
+  const std::size_t i = slotOf(name);
+  if (i == keys_.size()) return;
+  auto& older = names_[i].older;
+  if (keys_[i].newest != id) {
+    older.erase(std::remove(older.begin(), older.end(), id), older.end());
+    return;
+  }
+  if (!older.empty()) {
+    keys_[i].newest = older.back();
+    older.pop_back();
+    return;
+  }
+  // Linear probing without tombstones: later keys that may move back into
+  // the hole do, so every lookup still stops at the first empty key.
+  std::size_t hole = i;
+  for (std::size_t j = (i + 1) & mask(); keys_[j].tag != 0; j = (j + 1) & mask()) {
+    const std::size_t home = Probe(names_[j].name).hash & mask();
+    if (((j - home) & mask()) >= ((j - hole) & mask())) {
+      keys_[hole] = keys_[j];
+      names_[hole] = std::move(names_[j]);
+      hole = j;
+    }
+  }
+  keys_[hole] = Key{};
+  names_[hole] = Names{};
+  --used_;
+}
+
+namespace {
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+}
+
+void* World::allocateBytes(std::size_t bytes, std::size_t align) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  if (bytes >= kHugePage) {
+    const std::size_t whole = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* p = std::aligned_alloc(kHugePage, whole);
+    if (!p) throw std::bad_alloc();
+    madvise(p, whole, MADV_HUGEPAGE);  // a hint: without it the pages are small, nothing more
+    return p;
+  }
+#endif
+  return ::operator new(bytes, std::align_val_t{align});
+}
+
+void World::freeBytes(void* p, std::size_t bytes, std::size_t align) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  if (bytes >= kHugePage) {
+    std::free(p);
+    return;
+  }
+#endif
+  ::operator delete(p, std::align_val_t{align});
+}
+
 ObjectId World::create(std::string name, ObjectId parent) {
   std::uint32_t index;
   if (!free_.empty()) {
@@ -34,44 +134,20 @@ ObjectId World::create(std::string name, ObjectId parent) {
   } else {
     index = static_cast<std::uint32_t>(slots_.size());
     slots_.emplace_back();
+    stamps_.push_back(0);
   }
   Slot& slot = slots_[index];
-  slot.alive = true;
   slot.object = Object{};
   slot.object.name = std::move(name);
   slot.object.sceneOrder = nextOrder_++;
-  ObjectId id{index, slot.gen};
-  byName_[slot.object.name].push_back(id);
+  const ObjectId id{index, ++stamps_[index]};
+  byName_.add(slot.object.name, id);
   ++live_;
   if (Object* p = get(parent)) {
     slot.object.parent = parent;
     p->children.push_back(id);
   }
   return id;
-}
-
-Object* World::get(ObjectId id) {
-  if (id.index >= slots_.size()) return nullptr;
-  Slot& s = slots_[id.index];
-  return (s.alive && s.gen == id.gen) ? &s.object : nullptr;
-}
-
-const Object* World::get(ObjectId id) const {
-  return const_cast<World*>(this)->get(id);
-}
-
-ObjectId World::find(std::string_view name) const {
-  auto it = byName_.find(name);
-  if (it == byName_.end() || it->second.empty()) return {};
-  return it->second.back();
-}
-
-void World::unindex(const std::string& name, ObjectId id) {
-  auto it = byName_.find(name);
-  if (it == byName_.end()) return;
-  auto& v = it->second;
-  v.erase(std::remove(v.begin(), v.end(), id), v.end());
-  if (v.empty()) byName_.erase(it);
 }
 
 void World::erase(ObjectId id) {
@@ -84,11 +160,9 @@ void World::erase(ObjectId id) {
     auto& c = p->children;
     c.erase(std::remove(c.begin(), c.end(), id), c.end());
   }
-  unindex(o->name, id);
-  Slot& s = slots_[id.index];
-  s.alive = false;
-  s.object = Object{};
-  ++s.gen;
+  byName_.remove(o->name, id);
+  slots_[id.index].object = Object{};
+  ++stamps_[id.index];
   free_.push_back(id.index);
   --live_;
 }

@@ -175,7 +175,7 @@ void expectBackOn(Harness& h, std::string_view piece, Vec2 spot) {
 
 void expectSlowPulse(Harness& h, std::string_view piece, float scaleAtPress) {
   // At 1.1 s and 2.2 s a 0.5 s pulse would be a fifth into a swing.
-  h.seconds(1.1 - kFrame);
+  h.seconds(1.1);
   EXPECT_NEAR(h.obj(piece)->scale.x, 1.1f, 0.003f);
   h.seconds(1.1);
   EXPECT_NEAR(h.obj(piece)->scale.x, scaleAtPress, 0.003f);

@@ -223,5 +223,123 @@ TEST(Engine, SmallTouchTargetsTakeAFingertipWithoutStealing) {
   for (const Case& c : cases) EXPECT_EQ(r.e().hitTest(c.touch), c.want) << c.name;
 }
 
+// Issues one move from the place it is told and notes when the move ends.
+enum class IssuedFrom { start, update, press, drag, release, button, completion, delayedStep, endOfFrame };
+class Issuer : public Script {
+  BAH_COMPONENT(Issuer)
+ public:
+  IssuedFrom from{};
+  TweenArgs command;
+  double issuedAt = -1, endedAt = -1;
+
+  void start() override {
+    switch (from) {
+      case IssuedFrom::start: go(); break;
+      case IssuedFrom::completion: tween(self(), TweenKind::scale, {.x = 2, .time = 0.25f, .then = "go"}); break;
+      case IssuedFrom::delayedStep: after(0.25f, "go"); break;
+      case IssuedFrom::endOfFrame: engine().routine(*this, Engine::Wait::endOfFrame, 0, [this] { go(); }); break;
+      default: break;
+    }
+  }
+  void update() override { once(IssuedFrom::update); }
+  void press() override { once(IssuedFrom::press); }
+  void drag() override { once(IssuedFrom::drag); }
+  void release() override { once(IssuedFrom::release); }
+  void go() {
+    issuedAt = engine().gameTime();
+    tween(self(), TweenKind::move, command);
+  }
+  void ended() { endedAt = engine().gameTime(); }
+  std::span<const StepEntry> steps() const override {
+    static constexpr StepEntry kSteps[] = {BAH_STEP(Issuer, go), BAH_STEP(Issuer, ended)};
+    return kSteps;
+  }
+
+ private:
+  void once(IssuedFrom here) {
+    if (from == here && issuedAt < 0) go();
+  }
+};
+
+// "Starts at once and lasts T": from the issue to the completion step is the
+// command's delay and time, rounded up to whole frames, wherever it was
+// issued: in the frame's hooks before the tween pass, in a completion during
+// it, or in a delayed step or end-of-frame routine after it.
+TEST(Engine, ACommandLastsItsFullTimeFromWhereverItIsIssued) {
+  const IssuedFrom places[] = {IssuedFrom::start,      IssuedFrom::update,      IssuedFrom::press,
+                               IssuedFrom::drag,       IssuedFrom::release,     IssuedFrom::button,
+                               IssuedFrom::completion, IssuedFrom::delayedStep, IssuedFrom::endOfFrame};
+  const char* names[] = {"start", "update", "press", "drag", "release", "button", "completion", "delayed step",
+                         "end of frame"};
+  const struct {
+    float time, delay;
+  } commands[] = {{1, 0}, {0.35f, 0}, {0.5f, 0.25f}};
+  for (int fps : {30, 60, 120}) {
+    const float dt = 1.0f / static_cast<float>(fps);
+    for (const auto& c : commands) {
+      for (std::size_t p = 0; p < std::size(places); ++p) {
+        SCOPED_TRACE(::testing::Message() << names[p] << " at " << fps << " fps, time " << c.time << ", delay "
+                                          << c.delay);
+        EngineRig r;
+        const ObjectId id = r.h.world().create("thing");
+        r.e().get(id)->hitArea = HitArea{};
+        if (places[p] == IssuedFrom::button) r.e().get(id)->button = Button{"thing", "go", true};
+        auto* issuer = r.e().add<Issuer>(id);
+        issuer->from = places[p];
+        issuer->command = {.x = 3, .time = c.time, .delay = c.delay, .ease = Ease::linear, .then = "ended"};
+        const Vec2 at = r.e().worldToScreen({0, 0, 0});
+        for (int frame = 0; frame < 4 * fps && issuer->endedAt < 0; ++frame) {
+          if (frame == 2) r.e().pointerDown(at);  // then held: a drag every frame
+          if (frame == 5) r.e().pointerUp(at);
+          r.e().frame(dt);
+        }
+        ASSERT_GE(issuer->issuedAt, 0);
+        ASSERT_GE(issuer->endedAt, 0);
+        const double lasted = issuer->endedAt - issuer->issuedAt;
+        EXPECT_GE(lasted, c.delay + c.time - 1e-5);
+        EXPECT_LT(lasted, c.delay + c.time + dt - 1e-5);
+      }
+    }
+  }
+}
+
+// Names and handles against a plain model through many creates and erases:
+// the newest object of a name is found, an older one takes over when it goes,
+// and an erased object's handle reads as gone, also once its slot is reused.
+// Names share their first eight bytes or differ only in length, as probing
+// and the stored name heads must tell them apart.
+TEST(Engine, NamesAndHandlesFollowCreatesAndErases) {
+  const std::string pool[] = {"", "a", "ab", "abc", "truck", "trucks", "stageCam", "stageCamera", "stageCamera2",
+                              "stageCamerb", "t1", "t2", "t3", "t4", "a very long name for a piece", "a very long name for a piecf"};
+  World w;
+  std::vector<std::pair<std::string, ObjectId>> live;  // in creation order
+  std::vector<ObjectId> gone;
+  std::uint32_t seed = 7;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int step = 0; step < 4000; ++step) {
+    if (live.empty() || next(3) != 0) {
+      const std::string& name = pool[next(std::size(pool))];
+      live.emplace_back(name, w.create(name));
+    } else {
+      const std::size_t k = next(static_cast<std::uint32_t>(live.size()));
+      w.erase(live[k].second);
+      gone.push_back(live[k].second);
+      live.erase(live.begin() + static_cast<long>(k));
+    }
+    for (const std::string& name : pool) {
+      ObjectId newest;
+      for (const auto& [n, id] : live)
+        if (n == name) newest = id;
+      ASSERT_EQ(w.find(name), newest) << "\"" << name << "\" after step " << step;
+    }
+  }
+  for (const auto& [name, id] : live) EXPECT_EQ(w.get(id)->name, name);
+  for (ObjectId id : gone) EXPECT_EQ(w.get(id), nullptr);
+  EXPECT_EQ(w.size(), live.size());
+}
+
 }  // namespace
 }  // namespace bah::test

@@ -49,7 +49,7 @@ TEST_F(Scene1, PlaythroughDigsThreeTreesLoadsTheLogsAndLoadsScene2) {
   const double arrival = (Vec3{1.91f, -1.35f, 0} - h.pos("truck")).length() / 3;
   ASSERT_GT(std::abs(arrival - 3), 0.2) << "the scene must tell time and speed apart";
   waitFor("step2");
-  EXPECT_NEAR(h.stepTime("stop") - loadedAt, arrival, kTol);
+  EXPECT_NEAR(h.stepTime("stop") - loadedAt, kFrame + arrival, kTol);  // issued by the start, in the first frame
   EXPECT_NEAR(h.stepTime("step1"), h.stepTime("stop"), 1e-9);
   EXPECT_NEAR(h.stepTime("step2") - h.stepTime("step1"), 1, kTol);
   const Vec3 wheel = h.obj("t1")->rotation;

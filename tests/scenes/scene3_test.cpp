@@ -39,7 +39,7 @@ struct Scene3 : SceneTest<3> {
 
 TEST_F(Scene3, PlaythroughCutsAndStacksFourPiecesAndLoadsScene4) {
   waitFor("step6");
-  EXPECT_NEAR(h.stepTime("step2") - loadedAt, 3, kTol);
+  EXPECT_NEAR(h.stepTime("step2") - loadedAt, kFrame + 3, kTol);  // issued by the start, in the first frame
   EXPECT_NEAR(h.stepTime("step3") - h.stepTime("step2"), 2, kTol);  // 1 s delay, 1 s turn
   EXPECT_NEAR(h.stepTime("step4") - h.stepTime("step3"), 1, kTol);
   EXPECT_NEAR(h.stepTime("step55") - h.stepTime("step4"), 0.5, kTol);

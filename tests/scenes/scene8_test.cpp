@@ -386,7 +386,7 @@ TEST_F(Scene8, ReleaseElsewhereGoesBackToThePickUpSpot) {
     } else {
       EXPECT_EQ(alpha("d1a"), 0);
       // Out to 1.1 at 1.1 s: a 0.5 s pulse would be a fifth into a swing.
-      h.seconds(1.1 - kFrame);
+      h.seconds(1.1);
       EXPECT_NEAR(h.obj(c.piece)->scale.x, 1.1f, 0.003f);
     }
     if (hammer) strike(kNails[0]);
