@@ -4,6 +4,8 @@
 // when the window changes shape in the middle of a scene.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <map>
 #include <set>
@@ -23,6 +25,8 @@ struct Shape {
   int width, height;
   Insets safe;
 };
+// Cases print by name in test output, not as raw bytes.
+void PrintTo(const Shape& c, std::ostream* os) { *os << c.name; }
 
 const Shape kShapes[] = {
     {"tablet_4_3", 1024, 768, {}},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -32,6 +34,8 @@ struct ButtonCase {
   const char* praise;
   int loads;
 };
+// Cases print by name in test output, not as raw bytes.
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
 
 class ButtonSceneTest : public ::testing::TestWithParam<ButtonCase> {
  protected:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <string>
 
@@ -22,6 +24,8 @@ struct DriveCase {
   int scene;
   int loads;  // what `play` loads: the only difference between the twins
 };
+// Cases print by name in test output, not as raw bytes.
+void PrintTo(const DriveCase& c, std::ostream* os) { *os << c.name; }
 
 class DriveSceneTest : public ::testing::TestWithParam<DriveCase> {
  protected:
