@@ -201,11 +201,21 @@ describe('the menu', () => {
     await context.close();
   });
 
-  test('the rate button opens the store page in a tab that cannot reach the game', async () => {
+  test('the rate button, past the grown-ups\' gate, opens the store page in a tab that cannot reach the game', async () => {
     const { page, context, problems } = await open('?w=1280&h=720&trace=1');
-    const popup = context.waitForEvent('page');
     await clickButton(page, 'rate');
+    // A grown-up holds the gate's button; the store opens while it is held.
+    await until(page, 'the gate', () => {
+      const p = window.bah.probe('gateHold');
+      return p.found && p.active && p.onScreen && !p.moving && p.onTop;
+    });
+    const hold = await probe(page, 'gateHold');
+    const at = await pagePoint(page, hold.screenX, hold.screenY);
+    const popup = context.waitForEvent('page');
+    await page.mouse.move(at.x, at.y);
+    await page.mouse.down();
     const store = await popup;
+    await page.mouse.up();
     await store.waitForLoadState();
     assert.match(store.url(), /^https:\/\/play\.google\.com\/store\/apps\/details\?id=/);
     assert.equal(await store.evaluate(() => window.opener), null);
@@ -215,6 +225,28 @@ describe('the menu', () => {
     await context.close();
   });
 });
+
+// Fingers as the phone's touch screen sends them (Playwright's own touch has one finger).
+async function fingers(context, page) {
+  const cdp = await context.newCDPSession(page);
+  const send = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+  return {
+    async tap([x, y], holdMs = 30) {
+      await send('touchStart', [[x, y]]);
+      await page.waitForTimeout(holdMs);
+      await send('touchEnd', []);
+    },
+    // Each finger from its start to its end in ten steps.
+    async move(paths) {
+      await send('touchStart', paths.map((p) => p[0]));
+      for (let i = 1; i <= 10; ++i) {
+        await send('touchMove', paths.map(([[x0, y0], [x1, y1]]) => [x0 + ((x1 - x0) * i) / 10, y0 + ((y1 - y0) * i) / 10]));
+        await page.waitForTimeout(16);
+      }
+      await send('touchEnd', []);
+    },
+  };
+}
 
 describe('a phone', () => {
   test('held upright shows the hint to turn it and pauses; sideways a tap plays', async () => {
