@@ -35,6 +35,21 @@ void perTween(benchmark::State& state, long frames, long n) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Warms up, then times tween passes alone: cost per tween and allocations per frame.
+template <class Rig>
+void timeTweenPasses(benchmark::State& state, Rig& r, long n) {
+  for (int i = 0; i < 10; ++i) r.engine.tweens().advance(kDt);
+  long frames = 0;
+  const long before = bah::bench::gAllocations.load();
+  for (auto _ : state) {
+    r.engine.tweens().advance(kDt);
+    ++frames;
+  }
+  const long allocs = bah::bench::gAllocations.load() - before;  // before the counters below allocate
+  perTween(state, frames, n);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+}
+
 // Ours: objects in the world, every rule in force.
 void BM_Ours(benchmark::State& state, Ease ease) {
   Rig r;
@@ -46,16 +61,7 @@ void BM_Ours(benchmark::State& state, Ease ease) {
     const Vec3 to = goalOf(i);
     r.engine.tweens().add(id, TweenKind::move, {.x = to.x, .y = to.y, .time = kSeconds, .ease = ease, .loop = Loop::loop});
   }
-  for (int i = 0; i < 10; ++i) r.engine.tweens().advance(kDt);
-  long frames = 0;
-  const long before = bah::bench::gAllocations.load();
-  for (auto _ : state) {
-    r.engine.tweens().advance(kDt);
-    ++frames;
-  }
-  const long allocs = bah::bench::gAllocations.load() - before;  // before the counters below allocate
-  perTween(state, frames, n);
-  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+  timeTweenPasses(state, r, n);
 }
 
 // The floor: what a tween step cannot go below, with the same curve and the
@@ -153,16 +159,7 @@ void BM_TweenFrame(benchmark::State& state) {
       r.engine.tweens().add(id, TweenKind::scale,
                             {.x = 1.1f, .y = 1.1f, .time = 0.5f, .ease = Ease::easeOutElastic, .loop = Loop::pingPong});
   }
-  for (int i = 0; i < 10; ++i) r.engine.tweens().advance(kDt);
-  const long before = bah::bench::gAllocations.load();
-  long frames = 0;
-  for (auto _ : state) {
-    r.engine.tweens().advance(kDt);
-    ++frames;
-  }
-  const long allocs = bah::bench::gAllocations.load() - before;  // before the counters below allocate
-  perTween(state, frames, n);
-  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+  timeTweenPasses(state, r, n);
   state.counters["tweens"] = static_cast<double>(r.engine.tweens().count());
 }
 BENCHMARK(BM_TweenFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
