@@ -1,7 +1,9 @@
 // The page's half of the web back end: loads what the engine reads into its
 // file system, replays the engine's drawing commands on a 2D canvas, plays
 // sound through Web Audio, and feeds mouse, touch, Escape and the browser's
-// back gesture to the engine. Tests reach the run through window.bah.
+// back gesture to the engine. It keeps the game playable offline through a
+// service worker and behaves as an app, not a document, on a phone. Tests
+// reach the run through window.bah.
 'use strict';
 
 (function () {
@@ -13,6 +15,7 @@
   const SWEEP_EVERY = 120;    // frames
   const UNUSED_FRAMES = 600;  // a raster not drawn for 10 s is dropped
   const LATE_SOUND_MS = 300;  // a short sound whose clip arrives later than this is skipped
+  const UPDATE_WAIT_MS = 1000;  // the longest a launch waits for the server to say whether there is a newer version
 
   const query = new URLSearchParams(location.search);
   const fixedW = parseInt(query.get('w') || '0', 10) || 0;
@@ -44,6 +47,7 @@
     setFast: (on) => running && Module._bah_fast(on ? 1 : 0),
     sound: () => ({
       context: audio.ctx ? audio.ctx.state : 'none',
+      time: audio.ctx ? audio.ctx.currentTime : 0,
       playing: [...audio.voices.values()].filter((v) => v.source).map((v) => v.name),
       started: audio.started.slice(),
     }),
@@ -53,6 +57,24 @@
   let running = false;   // main has started the loop
   let stopped = false;
   let frames = 0;
+
+  // ------------------------------------------------------------ fetching
+  // Every file the page fetches comes through here, so that a switch to a
+  // newer version (see offline, below) can wait until none is on its way.
+  let inFlight = 0;
+  const whenQuiet = [];
+
+  function fetchBody(url, as) {
+    ++inFlight;
+    return fetch(url)
+      .then((res) => {
+        if (!res.ok) throw new Error('HTTP ' + res.status);
+        return res[as]();
+      })
+      .finally(() => {
+        if (--inFlight === 0) for (const f of whenQuiet.splice(0)) f();
+      });
+  }
 
   // ------------------------------------------------------------ pictures
   // Every picture is fetched once as text: its size comes from the file as
@@ -90,9 +112,7 @@
     pictureByName.set(name, p);
     p.promise = (async () => {
       try {
-        const res = await fetch(spritePath(name));
-        if (!res.ok) throw new Error('HTTP ' + res.status);
-        const blob = await res.blob();
+        const blob = await fetchBody(spritePath(name), 'blob');
         let size = null;
         if (p.svg) {
           p.text = await blob.text();
@@ -282,6 +302,7 @@
       screens.loading.hidden = true;
       preloadSounds();
       preloadPictures();
+      setTimeout(keepOffline, 0);
     }
     if (frames % SWEEP_EVERY === 0) sweepRasters();
     if (frames % 30 === 0) saveSettings();
@@ -299,10 +320,7 @@
   function clipBytes(name) {
     let b = audio.bytes.get(name);
     if (!b) {
-      b = fetch(soundPath(name)).then((res) => {
-        if (!res.ok) throw new Error('HTTP ' + res.status);
-        return res.arrayBuffer();
-      });
+      b = fetchBody(soundPath(name), 'arrayBuffer');
       b.catch(() => {});
       audio.bytes.set(name, b);
     }
@@ -374,14 +392,30 @@
   }
 
   function unlockAudio() {
-    if (audio.unlocked || stopped) return;
     const AC = window.AudioContext || window.webkitAudioContext;
     if (!AC) return;
     audio.unlocked = true;
     audio.ctx = new AC();
     audio.ctx.resume().catch(() => {});
+    // Older Safari starts a context only once something plays inside the tap.
+    const blank = audio.ctx.createBufferSource();
+    blank.buffer = audio.ctx.createBuffer(1, 1, 22050);
+    blank.connect(audio.ctx.destination);
+    blank.start(0);
     for (const [key, voice] of audio.voices) startVoice(key, voice);
   }
+
+  // Which event lets sound start differs: Chrome takes a finger's pointerup
+  // (not its pointerdown), Safari a touchend; and Safari stops the context
+  // when the page goes away and lets it run again only inside a later tap.
+  // So every tap and key asks, until the context runs.
+  function wakeAudio() {
+    if (stopped || away()) return;
+    if (!audio.unlocked) unlockAudio();
+    else if (audio.ctx.state !== 'running') audio.ctx.resume().catch(() => {});
+  }
+  for (const type of ['pointerdown', 'pointerup', 'touchend', 'click', 'keydown'])
+    window.addEventListener(type, wakeAudio, { capture: true, passive: true });
 
   // ------------------------------------------------------------ settings
   // The engine keeps its settings in a file; the page keeps that file in localStorage.
@@ -423,6 +457,9 @@
   let owner = null;  // the pointer that pressed first owns the game's one pointer
   let last = { x: 0, y: 0 };
   let backTrapped = false;
+  // From the first tap or key anywhere on the page, the page is never reloaded under a child.
+  let touched = false;
+  for (const type of ['pointerdown', 'keydown']) window.addEventListener(type, () => (touched = true), { capture: true, passive: true });
 
   function toCanvas(e) {
     const r = canvas.getBoundingClientRect();
@@ -433,7 +470,6 @@
   }
 
   function userActed() {
-    unlockAudio();
     // An entry of our own in the history: the back gesture comes to the game.
     // Pushed after a tap, as browsers skip entries pushed without one.
     if (!backTrapped && !stopped) {
@@ -471,7 +507,23 @@
   canvas.addEventListener('pointerup', release);
   canvas.addEventListener('pointercancel', release);
   canvas.addEventListener('lostpointercapture', release);
-  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  // An app, not a document. The style sheet turns off zoom, panning,
+  // pull-to-refresh and selection where browsers honour touch-action and
+  // user-select; Safari zooms on a pinch or a double tap whatever the page
+  // says, so its gestures are refused here too, as are the long-press menu
+  // and dragging a picture off the page.
+  const refuse = (e) => {
+    if (e.cancelable) e.preventDefault();
+  };
+  const active = { passive: false };
+  for (const type of ['gesturestart', 'gesturechange', 'gestureend', 'touchmove', 'dblclick', 'contextmenu', 'selectstart', 'dragstart'])
+    document.addEventListener(type, refuse, active);
+  let lastTouchEnd = -1e9;
+  document.addEventListener('touchend', (e) => {
+    if (e.timeStamp - lastTouchEnd < 400) refuse(e);  // the second tap of a double tap
+    lastTouchEnd = e.timeStamp;
+  }, active);
 
   window.addEventListener('keydown', (e) => {
     if (e.key === 'Escape') e.preventDefault();
@@ -554,11 +606,17 @@
     }
   }
 
+  const away = () => document.hidden || portrait;
+
+  // Away (a hidden tab, a locked phone, held upright) stops game time, and
+  // with it the ads' timers, and the sound where it is; back, all go on from
+  // there. A browser that refuses to resume the sound without a tap gets it
+  // back on the next one (wakeAudio).
   function pauseIfAway() {
-    const away = document.hidden || portrait;
-    if (away) release(null);
-    Module._bah_paused(away ? 1 : 0);
-    if (audio.ctx && audio.unlocked) (away ? audio.ctx.suspend() : audio.ctx.resume()).catch(() => {});
+    const gone = away();
+    if (gone) release(null);
+    Module._bah_paused(gone ? 1 : 0);
+    if (audio.ctx && !stopped) (gone ? audio.ctx.suspend() : audio.ctx.resume()).catch(() => {});
   }
 
   window.addEventListener('resize', fit);
@@ -664,9 +722,10 @@
   const texts = new Map();
 
   async function loadAssets() {
-    const res = await fetch(ASSETS + 'files.json');
-    if (!res.ok) throw new Error('assets/files.json: HTTP ' + res.status);
-    manifest = (await res.json()).files;
+    const named = (file) => (e) => {
+      throw new Error(file + ': ' + e.message);
+    };
+    manifest = (await fetchBody(ASSETS + 'files.json', 'json').catch(named('assets/files.json'))).files;
     const font = new FontFace('BahFont', 'url(' + ASSETS + 'fonts/ComicNeue-Bold.otf)', { weight: 'bold' });
     const jobs = [
       font.load().then((f) => document.fonts.add(f)).catch(() => console.warn('fonts: Comic Neue not loaded; using a fallback')),
@@ -674,10 +733,7 @@
     for (const [file] of manifest) {
       if (readByEngine(file)) {
         jobs.push(
-          fetch(ASSETS + file).then(async (r) => {
-            if (!r.ok) throw new Error(file + ': HTTP ' + r.status);
-            texts.set(file, new Uint8Array(await r.arrayBuffer()));
-          })
+          fetchBody(ASSETS + file, 'arrayBuffer').then((bytes) => texts.set(file, new Uint8Array(bytes)), named(file))
         );
       }
     }
@@ -692,9 +748,12 @@
 
   function fillFileSystem() {
     const FS = Module.FS;
+    const folders = new Set();
     for (const [file] of manifest) {
       const path = '/assets/' + file;
-      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      const folder = path.slice(0, path.lastIndexOf('/'));
+      if (!folders.has(folder)) FS.mkdirTree(folder);
+      folders.add(folder);
       FS.writeFile(path, texts.get(file) || new Uint8Array(0));
     }
     lineDevice(FS, '/dev/bah_log', 0, 'log ', bah.log, true);
@@ -702,14 +761,20 @@
     loadSettings();
   }
 
+  let starting = false;
+
   function start() {
-    if (!runtimeReady || !assetsReady || running) return;
+    if (!runtimeReady || !assetsReady || starting) return;
+    starting = true;
     fillFileSystem();
-    fit();
-    running = true;
-    bah.startup.main = performance.now();
-    Module.callMain([location.search, String(canvas.width), String(canvas.height), ...insets.map(String)]);
-    if (!stopped) pauseIfAway();
+    // main in a task of its own: a phone stays answerable between the two.
+    setTimeout(() => {
+      fit();
+      running = true;
+      bah.startup.main = performance.now();
+      Module.callMain([location.search, String(canvas.width), String(canvas.height), ...insets.map(String)]);
+      if (!stopped) pauseIfAway();
+    });
   }
 
   const page = {
@@ -757,7 +822,88 @@
     },
   };
 
+  // ------------------------------------------------------------ offline
+  // sw.js (made by tools/web/sw.mjs) keeps the whole bundle, a cache for each
+  // version, so the second visit and every visit offline start from it. A
+  // newer bundle installs in the background and waits. It takes over, and the
+  // page reloads as the new version, once it is in, the page is quiet (its
+  // first frame drawn, no file on its way) and no one has touched the page:
+  // at the latest, early in the next launch. A child never loses a game to
+  // it, and a game never runs on files of two versions.
+  const workers = window.isSecureContext && navigator.serviceWorker;
+  let switching = false;
+  let watched = false;
+  let presented = false;  // the first frame is on the page
+
+  function takeOver(reg) {
+    if (!reg || !reg.waiting || !workers.controller || touched || switching || !presented) return false;
+    switching = true;
+    workers.addEventListener('controllerchange', () => {
+      if (!touched) location.reload();
+    });
+    // Not while the old version is serving a file: the switch deletes its cache.
+    const next = reg.waiting;
+    const ask = () => next.postMessage({ type: 'SKIP_WAITING' });
+    if (inFlight === 0) ask();
+    else whenQuiet.push(ask);
+    return true;
+  }
+
+  function watch(reg) {
+    if (watched) return;
+    watched = true;
+    const follow = (next) =>
+      next &&
+      next.addEventListener('statechange', () => {
+        if (next.state === 'installed') takeOver(reg);
+      });
+    follow(reg.installing);
+    reg.addEventListener('updatefound', () => follow(reg.installing));
+  }
+
+  // After the first frame, so that the first visit's menu does not wait on
+  // the download of everything else (the pictures and sounds it fetches then
+  // come first).
+  function keepOffline() {
+    if (!workers || stopped) return;
+    presented = true;
+    workers.register('sw.js').then(
+      (reg) => {
+        watch(reg);
+        takeOver(reg);
+      },
+      (e) => console.warn('offline: no service worker (' + e.message + '); the page needs the server on every visit')
+    );
+  }
+
+  // At launch the server is asked for a newer version, and the module
+  // (build-a-house.js) loads once it has answered: a page that compiles its
+  // module or draws its game may hold the browser's question back for as
+  // long as it is busy. Offline the question fails at once, and the cache is
+  // all there is.
+  function loadModule() {
+    const module = document.createElement('script');
+    module.src = 'build-a-house.js';
+    module.async = true;
+    document.body.appendChild(module);
+  }
+
+  // The page asks for nothing: Chrome's own install banner stays away (its
+  // menu still adds the game to the home screen).
+  window.addEventListener('beforeinstallprompt', (e) => e.preventDefault());
+
+  function launch() {
+    if (!workers || !workers.controller) return loadModule();
+    workers.getRegistration().then((reg) => {
+      if (!reg || reg.waiting) return loadModule();  // a newer version is in: it takes over after the first frame
+      watch(reg);
+      const asked = reg.update().catch(() => {});
+      Promise.race([asked, new Promise((ok) => setTimeout(ok, UPDATE_WAIT_MS))]).then(loadModule);
+    }, loadModule);
+  }
+
   fit();
+  launch();
   loadAssets().then(
     () => {
       bah.startup.assets = performance.now();

@@ -2,13 +2,17 @@
 // on Play starts the loading bar, the test ad closes with a click, the back
 // gesture and Escape reach the game, quitting shows the goodbye screen, links
 // open with no way back into the game, the address is checked, settings come
-// from localStorage, the safe insets reach the game in canvas pixels, and an
+// from localStorage, the safe insets reach the game in canvas pixels, an
 // autoplay run gives the native headless run's trace and log line for line at
-// every screen shape, across resizes and past a notch. Run through tests/web/run.sh.
+// every screen shape, across resizes and past a notch, a phone's gestures
+// never zoom or scroll the page, a hidden page stops the game's clocks and
+// sound, and the bundle installs from a sub-path: its manifest and icons, a
+// visit offline from the cache, a rebuilt bundle taken up whole. Run through
+// tests/web/run.sh.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFile } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -25,9 +29,9 @@ const SEED = 7;
 let server, base, browser;
 const work = mkdtempSync(path.join(tmpdir(), 'bah-web-'));
 
-function startServer() {
+function startServer(root = dist) {
   return new Promise((resolve, reject) => {
-    const child = spawn(process.execPath, [path.join(repo, 'tools/web/serve.mjs'), dist, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    const child = spawn(process.execPath, [path.join(repo, 'tools/web/serve.mjs'), root, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
     child.stdout.setEncoding('utf8');
     child.stdout.on('data', (text) => {
       const m = text.match(/serving (http:\/\/127\.0\.0\.1:\d+\/)/);
@@ -66,23 +70,31 @@ after(async () => {
 });
 
 // A page of its own, 1280 × 720 like the headless runs; page errors fail the test.
-async function open(query, { init, viewport = { width: 1280, height: 720 }, deviceScaleFactor = 1, phone = false } = {}) {
+async function open(query, { init, viewport = { width: 1280, height: 720 }, deviceScaleFactor = 1, phone = false, at = base } = {}) {
   const context = await browser.newContext({ viewport, deviceScaleFactor, hasTouch: phone, isMobile: phone });
   // Nothing leaves the machine: the store page is a stand-in.
   await context.route(/^https?:\/\/(?!127\.0\.0\.1[:/])/, (route) =>
     route.fulfill({ status: 200, contentType: 'text/html', body: '<title>store</title>' }));
-  if (init) await context.addInitScript(init);
+  for (const script of [init ?? []].flat()) await context.addInitScript(script);
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(e.message));
   page.on('console', (m) => {
     if (m.type() === 'error') problems.push(m.text());
   });
-  await page.goto(base + query);
+  await page.goto(at + query);
   return { page, context, problems };
 }
 
 const status = (page) => page.evaluate(() => window.bah.status());
+
+// For what only an async look can tell (page.waitForFunction takes a promise for a yes).
+async function eventually(what, fn, timeout = 30000) {
+  for (const end = Date.now() + timeout; ; await new Promise((ok) => setTimeout(ok, 200))) {
+    if (await fn().catch(() => false)) return;
+    if (Date.now() > end) throw new Error('waited for ' + what);
+  }
+}
 const probe = (page, name) => page.evaluate((n) => window.bah.probe(n), name);
 
 async function until(page, what, fn, arg, timeout = 20000) {
@@ -138,7 +150,7 @@ describe('the menu', () => {
 
     const bar0 = await probe(page, 'FillingBar');
     assert.equal(bar0.active, false, 'no loading bar before Play');
-    assert.deepEqual(await page.evaluate(() => window.bah.sound()), { context: 'none', playing: [], started: [] }, 'silent before a tap');
+    assert.deepEqual(await page.evaluate(() => window.bah.sound()), { context: 'none', time: 0, playing: [], started: [] }, 'silent before a tap');
     await clickButton(page, 'play');
     // The tap lets sound start: the music that waited, and the click.
     await until(page, 'the music and the click', () => {
@@ -236,13 +248,11 @@ async function fingers(context, page) {
       await page.waitForTimeout(holdMs);
       await send('touchEnd', []);
     },
-    // Each finger from its start to its end in ten steps.
+    // Each finger from its start to its end in four steps.
     async move(paths) {
       await send('touchStart', paths.map((p) => p[0]));
-      for (let i = 1; i <= 10; ++i) {
-        await send('touchMove', paths.map(([[x0, y0], [x1, y1]]) => [x0 + ((x1 - x0) * i) / 10, y0 + ((y1 - y0) * i) / 10]));
-        await page.waitForTimeout(16);
-      }
+      for (let i = 1; i <= 4; ++i)
+        await send('touchMove', paths.map(([[x0, y0], [x1, y1]]) => [x0 + ((x1 - x0) * i) / 4, y0 + ((y1 - y0) * i) / 4]));
       await send('touchEnd', []);
     },
   };
@@ -270,6 +280,148 @@ describe('a phone', () => {
     const at = await pagePoint(page, p.screenX, p.screenY);
     await page.touchscreen.tap(at.x, at.y);
     await until(page, 'the loading bar', () => window.bah.probe('FillingBar').active);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('a double tap, a pinch, a long press or a drag off the canvas neither zooms, scrolls nor selects', async () => {
+    // A 16:9 canvas on a wider phone: bars of page at its sides, off the canvas.
+    const { page, context, problems } = await open('?w=1280&h=720', { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, phone: true });
+    await until(page, 'a running game', () => window.bah.status().t > 0.2);
+    const bar = await page.evaluate(() => document.getElementById('game').getBoundingClientRect().left);
+    assert.ok(bar > 40, `a bar of ${bar} CSS pixels beside the canvas`);
+    await page.evaluate(() => {
+      window.moved = [];
+      const note = (what) => (e) => window.moved.push(what + ' ' + e.type);
+      window.addEventListener('scroll', note('page'));
+      visualViewport.addEventListener('scroll', note('view'));
+      visualViewport.addEventListener('resize', note('view'));
+      // A menu or a selection the page let through.
+      for (const type of ['contextmenu', 'selectstart'])
+        window.addEventListener(type, (e) => setTimeout(() => e.defaultPrevented || window.moved.push('let ' + type)));
+    });
+    const f = await fingers(context, page);
+    const off = bar / 2, mid = 195;  // in the bar; half way down
+    const gestures = [
+      ['a double tap off the canvas', async () => { await f.tap([off, mid]); await f.tap([off, mid]); }],
+      ['a double tap on the canvas', async () => { await f.tap([422, mid]); await f.tap([422, mid]); }],
+      ['a pinch off the canvas', () => f.move([[[off, 150], [off, 20]], [[off, 240], [off, 370]]])],
+      ['a pinch on the canvas', () => f.move([[[380, mid], [200, mid]], [[460, mid], [640, mid]]])],
+      ['a drag down from the top off the canvas', () => f.move([[[off, 10], [off, 380]]])],
+      ['a drag up and across off the canvas', () => f.move([[[off, 380], [off + 300, 10]]])],
+      ['a long press off the canvas', () => f.tap([off, mid], 800)],
+    ];
+    for (const [name, run] of gestures) {
+      await run();
+      await page.waitForTimeout(100);
+      const seen = await page.evaluate(() => ({
+        scale: visualViewport.scale, view: [visualViewport.offsetLeft, visualViewport.offsetTop], page: [scrollX, scrollY],
+        events: window.moved.splice(0), selected: String(getSelection()),
+      }));
+      assert.deepEqual(seen, { scale: 1, view: [0, 0], page: [0, 0], events: [], selected: '' }, name);
+    }
+    // Upright, over the hint's words: nothing to select there either.
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.waitForTimeout(100);
+    const words = await page.evaluate(() => {
+      window.moved = [];  // the turn itself resized the view
+      const r = document.querySelector('#turn p').getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2];
+    });
+    await f.tap(words, 800);
+    await page.waitForTimeout(150);
+    assert.deepEqual(await page.evaluate(() => [String(getSelection()), window.moved, visualViewport.scale]), ['', [], 1]);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
+
+// The tab hidden or shown again, as the phone locking or the child coming back tells the page.
+const hide = (page, hidden) => page.evaluate((on) => {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => on });
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (on ? 'hidden' : 'visible') });
+  document.dispatchEvent(new Event('visibilitychange'));
+}, hidden);
+
+// Sound as the strictest browsers allow it: a context made outside a tap
+// starts suspended, and resume() works only inside a tap (Safari after every
+// return to the page). A tap is what Chrome counts: a key, a mouse's
+// pointerdown, a finger's pointerup or touchend, a click.
+const STRICT_AUDIO = () => {
+  let inTap = false;
+  const tap = (e) => {
+    if (e.type === 'pointerdown' ? e.pointerType !== 'mouse' : e.type === 'pointerup' && e.pointerType === 'mouse') return;
+    inTap = true;
+    setTimeout(() => (inTap = false));
+  };
+  for (const type of ['keydown', 'pointerdown', 'pointerup', 'touchend', 'click']) window.addEventListener(type, tap, true);
+  const Real = window.AudioContext;
+  const resume = Real.prototype.resume;
+  Real.prototype.resume = function () {
+    return inTap ? resume.call(this) : Promise.reject(new DOMException('not inside a tap', 'NotAllowedError'));
+  };
+  window.AudioContext = class extends Real {
+    constructor(...args) {
+      super(...args);
+      if (!inTap) this.suspend();
+    }
+  };
+};
+
+// When the ads' start was asked for and when it completed, in page time.
+const ADS_CLOCK = () => {
+  window.adsAt = {};
+  const stamp = setInterval(() => {
+    for (const line of (window.bah && window.bah.trace) || []) {
+      const call = JSON.parse(line).call;
+      if ((call === 'Initialize' || call === 'InitializationComplete') && !(call in window.adsAt)) window.adsAt[call] = performance.now();
+    }
+    if ('InitializationComplete' in window.adsAt) clearInterval(stamp);
+  }, 10);
+};
+
+describe('away and back', () => {
+  test('a finger\'s first tap starts the sound; hidden, game time, the ads\' timers and the music stop, and all go on from there', async () => {
+    // Ads that take 8 s of their own time to start, away for 5 s: the page
+    // stamps when the ads' start was asked for and when it completed.
+    const { page, context, problems } = await open('?adslatency=8&trace=1', { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, phone: true, init: [STRICT_AUDIO, ADS_CLOCK] });
+    await until(page, 'the menu', () => window.bah.status().t > 0.3);
+    const [w, h] = (await status(page)).viewport;
+    const sky = await pagePoint(page, w / 2, h * 0.21);
+    await page.touchscreen.tap(sky.x, sky.y);
+    await until(page, 'the music', () => window.bah.sound().context === 'running' && window.bah.sound().playing.includes('bgsound.wav'));
+    const adsReady = () => page.evaluate(() => window.bah.trace.map((l) => JSON.parse(l)).find((e) => e.call === 'InitializationComplete'));
+
+    assert.equal(await adsReady(), undefined, 'the ads still starting when the page is hidden');
+    const hiddenAt = await page.evaluate(() => performance.now());
+    await hide(page, true);
+    const before = await status(page);
+    const heard = await until(page, 'the sound to stop', () => window.bah.sound().context === 'suspended').then(() => page.evaluate(() => window.bah.sound()));
+    await page.waitForTimeout(5000);
+    const away = await status(page);
+    assert.deepEqual([away.t, away.frame], [before.t, before.frame], 'no game time away');
+    assert.deepEqual(await page.evaluate(() => window.bah.sound()), heard, 'the music holds where it was');
+    assert.equal(await adsReady(), undefined, 'the ads waited');
+
+    const shownAt = await page.evaluate(() => performance.now());
+    await hide(page, false);
+    await until(page, 'game time again', (t) => window.bah.status().t > t + 0.2, before.t);
+    assert.ok((await status(page)).t < before.t + 1.5, 'game time goes on from where it stopped');
+    // This browser resumes the sound only inside a tap: the next one.
+    assert.equal((await page.evaluate(() => window.bah.sound())).context, 'suspended');
+    await page.touchscreen.tap(sky.x, sky.y);
+    await until(page, 'the music again', () => window.bah.sound().context === 'running');
+    const back = await page.evaluate(() => window.bah.sound());
+    assert.ok(back.time >= heard.time && back.time < heard.time + 1, `the music goes on from ${heard.time} s, at ${back.time} s`);
+    assert.deepEqual(back.started, heard.started, 'the music was not started again');
+    assert.ok(back.playing.includes('bgsound.wav'));
+    await until(page, 'the ads', () => 'InitializationComplete' in window.adsAt, undefined, 30000);
+    const at = await page.evaluate(() => window.adsAt);
+    // Their clock started after the navigation (page time 0) and not later
+    // than the stamp, which a busy first frame may delay.
+    const [asked, done, gone] = [at.Initialize / 1000, at.InitializationComplete / 1000, (shownAt - hiddenAt) / 1000];
+    assert.ok(asked < gone - 1, `the ads' start asked for at ${asked.toFixed(2)} s: too late to tell`);
+    assert.ok(done > 8 + gone - 0.25, `the ads done at ${done.toFixed(2)} s, asked for by ${asked.toFixed(2)} s, ${gone.toFixed(2)} s away: the time away did not count`);
     assert.deepEqual(problems, []);
     await context.close();
   });
@@ -366,36 +518,36 @@ describe('safe insets', () => {
   });
 });
 
+const AUTOPLAY = `?autoplay=1&fps=60&seed=${SEED}&end=stay&fast=1&trace=1`;
+
+async function playToEnd(page) {
+  await until(page, 'the end of the autoplay', () => {
+    const s = window.bah.status();
+    return s.frame !== undefined && (s.autoplayDoneAt >= 0 || s.stuck !== '' || s.stopped);
+  }, undefined, 240000);
+  return page.evaluate(() => ({
+    status: window.bah.status(), stats: window.bah.frameStats(), trace: window.bah.trace, log: window.bah.log,
+    presses: window.bah.presses(),
+  }));
+}
+
+// The same game, frame for frame, as the native headless run at 1280 × 720.
+async function assertNativeRun(web) {
+  assert.equal(web.status.stuck, '');
+  const ref = await nativeRun();
+  const done = web.status.autoplayDoneAt;
+  const upTo = (lines) => lines.filter((l) => JSON.parse(l).frame <= done);
+  const webTrace = traceEvents(upTo(web.trace)), refTrace = traceEvents(ref.trace);
+  const scenes = (ev) => ev.filter((e) => e.event === 'load_scene').map((e) => e.index);
+  assert.deepEqual(scenes(webTrace), scenes(refTrace), 'scene order');
+  assert.deepEqual(scenes(webTrace).at(-1), 11, 'reached the finale');
+  const steps = (ev) => ev.filter((e) => e.event === 'step').map((e) => `${e.frame} ${e.script}.${e.step}`);
+  assert.deepEqual(steps(webTrace), steps(refTrace), 'steps and their frames');
+  assert.deepEqual(upTo(web.trace), ref.trace, 'every trace line');
+  assert.deepEqual(upTo(web.log), ref.log, 'every log line');
+}
+
 describe('autoplay', () => {
-  const AUTOPLAY = `?autoplay=1&fps=60&seed=${SEED}&end=stay&fast=1&trace=1`;
-
-  async function playToEnd(page) {
-    await until(page, 'the end of the autoplay', () => {
-      const s = window.bah.status();
-      return s.frame !== undefined && (s.autoplayDoneAt >= 0 || s.stuck !== '' || s.stopped);
-    }, undefined, 240000);
-    return page.evaluate(() => ({
-      status: window.bah.status(), stats: window.bah.frameStats(), trace: window.bah.trace, log: window.bah.log,
-      presses: window.bah.presses(),
-    }));
-  }
-
-  // The same game, frame for frame, as the native headless run at 1280 × 720.
-  async function assertNativeRun(web) {
-    assert.equal(web.status.stuck, '');
-    const ref = await nativeRun();
-    const done = web.status.autoplayDoneAt;
-    const upTo = (lines) => lines.filter((l) => JSON.parse(l).frame <= done);
-    const webTrace = traceEvents(upTo(web.trace)), refTrace = traceEvents(ref.trace);
-    const scenes = (ev) => ev.filter((e) => e.event === 'load_scene').map((e) => e.index);
-    assert.deepEqual(scenes(webTrace), scenes(refTrace), 'scene order');
-    assert.deepEqual(scenes(webTrace).at(-1), 11, 'reached the finale');
-    const steps = (ev) => ev.filter((e) => e.event === 'step').map((e) => `${e.frame} ${e.script}.${e.step}`);
-    assert.deepEqual(steps(webTrace), steps(refTrace), 'steps and their frames');
-    assert.deepEqual(upTo(web.trace), ref.trace, 'every trace line');
-    assert.deepEqual(upTo(web.log), ref.log, 'every log line');
-  }
-
   // Every press came down clear of the insets, and every button pressed
   // (the test ad's cross too) lay whole on the screen and clear of them.
   function assertPressesClear(presses) {
@@ -453,5 +605,139 @@ describe('autoplay', () => {
     await assertNativeRun(await playToEnd(page));
     assert.deepEqual(problems, []);
     await context.close();
+  });
+});
+
+// Independent and mostly waiting on the network and the service worker: side by side.
+describe('on a home screen', { concurrency: true }, () => {
+  // The bundle as a host may put it, in a folder of a bigger site, on a server of its own.
+  async function serveCopy(name) {
+    const root = path.join(work, name);
+    const dir = path.join(root, 'games', 'build-a-house');
+    cpSync(dist, dir, { recursive: true });
+    const { child, url } = await startServer(root);
+    return { dir, child, url: url + 'games/build-a-house/' };
+  }
+  const cached = (page) => until(page, 'the bundle in the cache', () => navigator.serviceWorker.controller !== null, undefined, 30000);
+
+  // The manifest as the browser reads it: it parses, would install, and
+  // names icons that exist, the maskable one within its safe zone.
+  async function assertManifest(page, context, appUrl) {
+    const cdp = await context.newCDPSession(page);
+    const parsed = await cdp.send('Page.getAppManifest');
+    assert.deepEqual(parsed.errors, [], 'the browser parses it');
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), [], 'the browser would install it');
+
+    const m = JSON.parse(parsed.data);
+    const sky = await page.evaluate(() => getComputedStyle(document.getElementById('loading')).backgroundColor);
+    const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(', ')})`;
+    assert.deepEqual([m.name, m.display, m.orientation], ['Build a House', 'fullscreen', 'landscape']);
+    assert.ok(m.short_name && m.short_name.length <= 12, `a short name that fits under an icon: ${m.short_name}`);
+    assert.deepEqual([rgb(m.theme_color), rgb(m.background_color)], [sky, sky], 'the loading screen\'s colour');
+    // Relative: the app is the folder it was served from, wherever that is.
+    for (const key of ['start_url', 'scope', 'id']) assert.equal(new URL(m[key], parsed.url).href, appUrl, key);
+
+    const sizes = new Set();
+    for (const icon of m.icons) {
+      const res = await fetch(new URL(icon.src, parsed.url));
+      assert.equal(res.status, 200, icon.src);
+      const png = decodePng(Buffer.from(await res.arrayBuffer()));
+      assert.equal(`${png.width}x${png.height}`, icon.sizes, icon.src);
+      sizes.add(`${icon.purpose} ${icon.sizes}`);
+      const { colours } = pixelSummary(png, [0, 0, 0]);
+      assert.ok(colours > 20, `${icon.src} is a picture (${colours} colours)`);
+      if (icon.purpose !== 'maskable') continue;
+      // A launcher may cut away all but the central circle of 80 %: only
+      // background outside it, and no hole anywhere.
+      const edge = pixelAt(png, 0, 0);
+      const r = png.width / 2;
+      let outside = 0;
+      for (let y = 0; y < png.height; ++y) {
+        for (let x = 0; x < png.width; ++x) {
+          const hole = png.pixels[(y * png.width + x) * 4 + 3] !== 255;
+          const away = Math.hypot(x + 0.5 - r, y + 0.5 - r) > 0.4 * png.width;
+          if (hole || (away && pixelAt(png, x, y).some((v, i) => Math.abs(v - edge[i]) > 2))) ++outside;
+        }
+      }
+      assert.equal(outside, 0, `${icon.src}: pixels of picture or hole outside the safe zone`);
+    }
+    for (const want of ['any 192x192', 'any 512x512', 'maskable 512x512']) assert.ok(sizes.has(want), `an icon for ${want}`);
+  }
+
+  test('installs from a sub-path, and after one visit, offline, a reload plays the autoplay to the finale from the cache alone', async () => {
+    nativeRun().catch(() => {});
+    const site = await serveCopy('offline');
+    const { page, context, problems } = await open(AUTOPLAY, { at: site.url });
+    await assertManifest(page, context, site.url);
+    await cached(page);
+    await playToEnd(page);
+    // No network and no server: whatever is not in the cache fails.
+    site.child.kill();
+    await context.setOffline(true);
+    const network = [];
+    page.on('response', (r) => r.fromServiceWorker() || network.push(r.url()));
+    page.on('requestfailed', (r) => network.push(r.url() + ' failed'));
+    await page.reload();
+    await assertNativeRun(await playToEnd(page));
+    assert.deepEqual(network, [], 'everything came from the cache');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('a rebuilt bundle is taken up whole on the next visit, never under a child\'s finger, and the old cache is gone', async () => {
+    const site = await serveCopy('update');
+    const picture = 'assets/sprites/house_finished.svg';
+    // A new bundle: the page and a picture changed, the service worker made again.
+    const rebuild = async (n) => {
+      const index = path.join(site.dir, 'index.html');
+      writeFileSync(index, readFileSync(index, 'utf8').replace(/(<meta name="bundle"[^>]*>)?<title>/, `<meta name="bundle" content="${n}"><title>`));
+      appendFileSync(path.join(site.dir, picture), `<!-- bundle ${n} -->\n`);
+      await new Promise((ok, fail) => execFile(process.execPath, [path.join(repo, 'tools/web/sw.mjs'), site.dir], (err) => (err ? fail(err) : ok())));
+    };
+    const seen = async (page) => page.evaluate(async (file) => ({
+      bundle: document.querySelector('meta[name="bundle"]')?.content ?? '1',
+      picture: [...(await (await fetch(file)).text()).matchAll(/bundle (\d+)/g)].at(-1)?.[1] ?? '1',
+      caches: (await caches.keys()).length,
+    }), picture);
+    const bundleIs = (page, n) => until(page, 'bundle ' + n, (want) =>
+      (document.querySelector('meta[name="bundle"]')?.content ?? '1') === want && window.bah, n, 30000);
+    // The visit ends with the phone put away, as visits do (in this browser a
+    // page that draws holds back the check for a newer version).
+    const putAway = (page) => page.waitForFunction(() => window.bah.firstFrameMs !== null).then(() => hide(page, true)).catch(() => {});
+    try {
+      const { page, context, problems } = await open('', { at: site.url });
+      await cached(page);
+      const [first] = await page.evaluate(() => caches.keys());
+      const oneCache = () => eventually('the older cache to go', async () => (await page.evaluate(() => caches.keys())).length === 1);
+
+      // Untouched, the page takes the new version as soon as it is in.
+      await rebuild(2);
+      await page.goto(site.url);
+      await putAway(page);
+      await bundleIs(page, '2');
+      await oneCache();
+      assert.deepEqual(await seen(page), { bundle: '2', picture: '2', caches: 1 });
+      const [second] = await page.evaluate(() => caches.keys());
+      assert.notEqual(second, first, 'a cache of its own');
+
+      // Touched, the page plays on with its own version's files; the next launch takes the new one.
+      await rebuild(3);
+      await page.goto(site.url);
+      await page.mouse.click(5, 5);
+      await putAway(page);
+      await eventually('bundle 3 waiting', () => page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting !== null));
+      await hide(page, false);
+      assert.deepEqual(await seen(page), { bundle: '2', picture: '2', caches: 2 });
+      await page.goto(site.url);
+      await bundleIs(page, '3');
+      await oneCache();
+      assert.deepEqual(await seen(page), { bundle: '3', picture: '3', caches: 1 });
+      assert.ok(!(await page.evaluate(() => caches.keys())).includes(second), 'the old cache is gone');
+      assert.deepEqual(problems, [], 'nothing failed across the switches');
+      await context.close();
+    } finally {
+      site.child.kill();
+    }
   });
 });
