@@ -24,8 +24,10 @@ add_executable(build-a-house ${BAH_PLATFORM_SOURCES} ${BAH_GAME_SOURCES} ${BAH_W
   src/app/game_setup.cpp src/app/autoplay.cpp)
 target_include_directories(build-a-house PRIVATE src "${BAH_WEB_INCLUDE}")
 # The scene loader catches the JSON parser's errors: a broken file is one
-# error line, as on the other back ends, not a stopped page.
-set(BAH_WEB_FLAGS -O2 -fexceptions)
+# error line, as on the other back ends, not a stopped page. The browsers' own
+# exception handling: emscripten's JavaScript one routes every call that may
+# throw through JavaScript, and doubled the start-up.
+set(BAH_WEB_FLAGS -O2 -fwasm-exceptions)
 target_compile_options(build-a-house PRIVATE ${BAH_WEB_FLAGS}
   -include "${CMAKE_SOURCE_DIR}/src/platform/web/compat_charconv.hpp")
 target_link_options(build-a-house PRIVATE ${BAH_WEB_FLAGS}
