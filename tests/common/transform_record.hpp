@@ -26,7 +26,8 @@ struct Pose {
 };
 
 // Records from its construction until it is destroyed, through the engine's
-// end-of-frame hook, so every way a test runs frames is recorded.
+// end-of-frame hook, so every way a test runs frames is recorded. The
+// engine must outlive it.
 class TransformRecord {
  public:
   TransformRecord(Engine& engine, std::vector<std::string> names);
