@@ -2,12 +2,20 @@
 #include <memory>
 #include <string>
 
-#include "app/windowed.hpp"
-
 namespace bah {
 
 class Engine;
 struct Options;
+
+// Draws the world as the window would and writes PNG files; headless runs use
+// a software renderer with no window.
+class ScreenshotWriter {
+ public:
+  virtual ~ScreenshotWriter() = default;
+  virtual bool write(const std::string& path) = 0;
+};
+// Makes one of `width` x `height` pixels; null after one error line.
+using ScreenshotMaker = std::unique_ptr<ScreenshotWriter> (*)(Engine& engine, int width, int height);
 
 // A run's pictures: every scene just before it is left, one each
 // --screenshot-every seconds of game time, and one at the end.

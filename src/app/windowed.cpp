@@ -10,10 +10,9 @@
 #include <filesystem>
 #include <string_view>
 
-#include "app/autoplay.hpp"
 #include "app/game_setup.hpp"
 #include "app/options.hpp"
-#include "app/screenshots.hpp"
+#include "app/run_driver.hpp"
 #include "platform/engine.hpp"
 #include "platform/sdl/audio.hpp"
 #include "platform/sdl/input.hpp"
@@ -69,6 +68,209 @@ void setIcon(SDL_Window* window, const SceneLoader& loader) {
   }
 }
 
+// Hints first: SDL reads them when it starts. False after one error line.
+bool startVideo() {
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");  // the back key reaches the game as SDLK_AC_BACK
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // a child's first tap plays, not just focuses
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "build-a-house: cannot open a window (%s); run with --headless\n", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+// The window and its renderer, vsync where there is one. False after one error line.
+bool openWindow(const Options& o, Window& w) {
+  // SDL falls back to drivers that show nothing; a window no one can see is
+  // only what was asked for when a driver was named.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool invisible = driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+  if (invisible && !SDL_getenv("SDL_VIDEODRIVER")) {
+    std::fprintf(stderr, "build-a-house: cannot open a window; run with --headless\n");
+    return false;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  w.window = SDL_CreateWindow("Build a House", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  if (w.window) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (w.window && !w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!w.renderer) {
+    std::fprintf(stderr, "build-a-house: cannot open a window (%s); run with --headless\n", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+// The player's settings file in SDL's folder for this game; empty without one.
+std::string settingsPath() {
+  std::string path;
+  if (char* pref = SDL_GetPrefPath("BuildAHouse", "build-a-house")) {
+    path = std::string(pref) + "settings.json";
+    SDL_free(pref);
+  }
+  return path;
+}
+
+void logRenderer(Engine& engine, SDL_Renderer* renderer, const SDL_RendererInfo& info) {
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer, &ow, &oh);
+  char line[160];
+  std::snprintf(line, sizeof line, "window: %s renderer%s, %d x %d pixels", info.name,
+                (info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : "", ow, oh);
+  engine.log().info(line);
+}
+
+// Real seconds since the last frame, kept above a floor.
+class FramePacer {
+ public:
+  // Without vsync (or where it does not hold, as under Xvfb) the loop would spin.
+  explicit FramePacer(const SDL_RendererInfo& info)
+      : min_((info.flags & SDL_RENDERER_PRESENTVSYNC) ? 1.0 / 250 : 1.0 / 120),
+        freq_(static_cast<double>(SDL_GetPerformanceFrequency())) {}
+  void restart() { last_ = SDL_GetPerformanceCounter(); }
+  double next() {
+    Uint64 now = SDL_GetPerformanceCounter();
+    double dt = static_cast<double>(now - last_) / freq_;
+    if (dt < min_) {
+      SDL_Delay(static_cast<Uint32>((min_ - dt) * 1000));
+      now = SDL_GetPerformanceCounter();
+      dt = static_cast<double>(now - last_) / freq_;
+    }
+    last_ = now;
+    return dt;
+  }
+
+ private:
+  double min_, freq_;
+  Uint64 last_ = 0;
+};
+
+// The window's side of a run: its events in, its frames out.
+class WindowLoop {
+ public:
+  WindowLoop(Window& w, SdlDevice& device, SdlAudio& audio, Engine& engine)
+      : w_(w), device_(device), audio_(audio), engine_(engine), view_(w.renderer, engine) {
+    resized();
+  }
+  void run(RunDriver& driver, FramePacer& pace);
+
+ private:
+  void resized() {
+    space_ = PointerSpace::of(w_.window, w_.renderer);
+    engine_.setViewport({space_.outputW, space_.outputH});
+    state_.setOutputSize(space_.outputW, space_.outputH);
+  }
+  bool pumpEvents();  // false once the window is closed
+  void key(const SDL_KeyboardEvent& key);
+  void followPause(FramePacer& pace);
+  void present();
+  void firstPresented();
+
+  Window& w_;
+  SdlDevice& device_;
+  SdlAudio& audio_;
+  Engine& engine_;
+  WorldRenderer view_;
+  PointerInput input_;
+  PointerSpace space_;
+  WindowState state_;
+  bool paused_ = false;
+  bool presented_ = false;
+};
+
+bool WindowLoop::pumpEvents() {
+  bool open = true;
+  SDL_Event ev;
+  // Paused, the loop sleeps in SDL until something happens.
+  bool have = paused_ ? SDL_WaitEventTimeout(&ev, 100) != 0 : SDL_PollEvent(&ev) != 0;
+  for (; have; have = SDL_PollEvent(&ev) != 0) {
+    if (ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_FINGERDOWN) state_.tapped();
+    // Turned upright the game waits under the hint: no input reaches it.
+    if (!state_.portrait() && input_.handle(ev, engine_, space_)) continue;
+    switch (state_.handle(ev)) {
+      case WindowState::Change::quit: open = false; break;
+      case WindowState::Change::resized:
+        // The new shape is drawn in this same frame.
+        resized();
+        view_.dropTextures();
+        break;
+      case WindowState::Change::none: break;
+    }
+    switch (ev.type) {
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET: view_.dropTextures(); break;
+      case SDL_KEYDOWN: key(ev.key); break;
+      case SDL_KEYUP:
+        if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) engine_.backKey();
+        break;
+      default: break;
+    }
+  }
+  return open;
+}
+
+void WindowLoop::key(const SDL_KeyboardEvent& key) {
+  if (key.repeat) return;
+  const SDL_Keycode k = key.keysym.sym;
+  if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT)))
+    device_.setFullscreen(!device_.fullscreen());
+  else if (k == SDLK_m)
+    engine_.setMuted(!engine_.muted());
+}
+
+void WindowLoop::followPause(FramePacer& pace) {
+  const bool pause = state_.paused();
+  if (pause == paused_) return;
+  paused_ = pause;
+  engine_.log().info(paused_ ? "window: paused" : "window: playing");
+  if (paused_) {
+    input_.cancel(engine_);  // its release would come to another window
+    audio_.pause();
+  } else {
+    audio_.resume();
+    pace.restart();  // the time away is not game time
+  }
+}
+
+void WindowLoop::present() {
+  view_.draw(engine_.viewport());
+  if (paused_ && state_.portrait()) view_.drawTurnHint();
+  SDL_RenderPresent(w_.renderer);
+}
+
+void WindowLoop::firstPresented() {
+  presented_ = true;
+  // For the start-up benchmark: wall-clock time of the first presented frame.
+  if (std::getenv("BAH_REPORT_FIRST_FRAME")) {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::printf("first frame at: %lld\n", static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+    std::fflush(stdout);
+  }
+  // Opening a sound device can take a tenth of a second, and the icon is
+  // rasterised from a picture: the menu shows first.
+  setIcon(w_.window, engine_.loader());
+  audio_.openDevice(engine_.log());
+}
+
+void WindowLoop::run(RunDriver& driver, FramePacer& pace) {
+  pace.restart();
+  while (pumpEvents()) {
+    followPause(pace);
+    if (paused_) {
+      if (state_.visible()) present();
+      continue;
+    }
+    const double realDt = pace.next();
+    if (driver.frame(static_cast<float>(std::min(realDt, 0.1)), static_cast<float>(realDt)) != RunDriver::Next::play) break;
+    present();
+    if (!presented_) firstPresented();
+    if (driver.over()) break;
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<ScreenshotWriter> makeScreenshotWriter(Engine& e, int width, int height) {
@@ -78,42 +280,13 @@ std::unique_ptr<ScreenshotWriter> makeScreenshotWriter(Engine& e, int width, int
 }
 
 int runWindowed(const Options& o, const std::string& assets) {
-  SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft");
-  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");  // the back key reaches the game as SDLK_AC_BACK
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // a child's first tap plays, not just focuses
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "build-a-house: cannot open a window (%s); run with --headless\n", SDL_GetError());
-    return 1;
-  }
+  if (!startVideo()) return 1;
   Window w;
-  // SDL falls back to drivers that show nothing; a window no one can see is
-  // only what was asked for when a driver was named.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const bool invisible = driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
-  if (invisible && !SDL_getenv("SDL_VIDEODRIVER")) {
-    std::fprintf(stderr, "build-a-house: cannot open a window; run with --headless\n");
-    return 1;
-  }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  w.window = SDL_CreateWindow("Build a House", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
-  if (w.window) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (w.window && !w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!w.renderer) {
-    std::fprintf(stderr, "build-a-house: cannot open a window (%s); run with --headless\n", SDL_GetError());
-    return 1;
-  }
+  if (!openWindow(o, w)) return 1;
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(w.renderer, &info);
-  // Without vsync (or where it does not hold, as under Xvfb) the loop would spin.
-  const double minFrame = (info.flags & SDL_RENDERER_PRESENTVSYNC) ? 1.0 / 250 : 1.0 / 120;
-
-  std::string prefPath;
-  if (char* pref = SDL_GetPrefPath("BuildAHouse", "build-a-house")) {
-    prefPath = std::string(pref) + "settings.json";
-    SDL_free(pref);
-  }
+  FramePacer pace(info);
+  const std::string prefPath = settingsPath();
 
   // Declared before the engine: components still talk to them while it goes.
   SdlDevice device(w.window, SdlDevice::networkFrom(o.adsNetwork));
@@ -121,141 +294,14 @@ int runWindowed(const Options& o, const std::string& assets) {
   Engine engine(device, audio, assets);
   device.setLog(&engine.log());
   if (!setupEngine(engine, o, prefPath)) return 1;
-  {
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(w.renderer, &ow, &oh);
-    char line[160];
-    std::snprintf(line, sizeof line, "window: %s renderer%s, %d x %d pixels", info.name,
-                  (info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : "", ow, oh);
-    engine.log().info(line);
-  }
-  WorldRenderer view(w.renderer, engine);
-  PointerInput input;
-  PointerSpace space;
-  WindowState state;
-  auto resized = [&] {
-    space = PointerSpace::of(w.window, w.renderer);
-    engine.setViewport({space.outputW, space.outputH});
-    state.setOutputSize(space.outputW, space.outputH);
-  };
-  resized();
+  logRenderer(engine, w.renderer, info);
+  WindowLoop loop(w, device, audio, engine);
 
-  SceneShots shots;
-  if (!o.screenshots.empty()) {
-    auto writer = makeScreenshotWriter(engine, o.width, o.height);
-    if (!writer) return 1;
-    if (!shots.open(engine, o, std::move(writer))) return 1;
-  }
-  if (!engine.loadScene(o.scene)) return 1;
-  std::unique_ptr<Autoplay> bot;  // a demo that plays itself
-  if (o.autoplay) {
-    bot = std::make_unique<Autoplay>(engine, autoplayConfig(o));
-  }
-
-  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
-  bool presented = false;
-  bool running = true, paused = false;
-  int rc = 0;
-  while (running) {
-    SDL_Event ev;
-    // Paused, the loop sleeps in SDL until something happens.
-    bool have = paused ? SDL_WaitEventTimeout(&ev, 100) != 0 : SDL_PollEvent(&ev) != 0;
-    for (; have; have = SDL_PollEvent(&ev) != 0) {
-      if (ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_FINGERDOWN) state.tapped();
-      // Turned upright the game waits under the hint: no input reaches it.
-      if (!state.portrait() && input.handle(ev, engine, space)) continue;
-      switch (state.handle(ev)) {
-        case WindowState::Change::quit: running = false; break;
-        case WindowState::Change::resized:
-          // The new shape is drawn in this same frame.
-          resized();
-          view.dropTextures();
-          break;
-        case WindowState::Change::none: break;
-      }
-      switch (ev.type) {
-        case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET: view.dropTextures(); break;
-        case SDL_KEYDOWN: {
-          if (ev.key.repeat) break;
-          const SDL_Keycode k = ev.key.keysym.sym;
-          if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (ev.key.keysym.mod & KMOD_ALT)))
-            device.setFullscreen(!device.fullscreen());
-          else if (k == SDLK_m)
-            engine.setMuted(!engine.muted());
-          break;
-        }
-        case SDL_KEYUP:
-          if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) engine.backKey();
-          break;
-        default: break;
-      }
-    }
-    if (!running) break;
-
-    const bool pause = state.paused();
-    if (pause != paused) {
-      paused = pause;
-      engine.log().info(paused ? "window: paused" : "window: playing");
-      if (paused) {
-        input.cancel(engine);  // its release would come to another window
-        audio.pause();
-      } else {
-        audio.resume();
-        last = SDL_GetPerformanceCounter();  // the time away is not game time
-      }
-    }
-    if (paused) {
-      if (state.visible()) {
-        view.draw(engine.viewport());
-        if (state.portrait()) view.drawTurnHint();
-        SDL_RenderPresent(w.renderer);
-      }
-      continue;
-    }
-
-    Uint64 now = SDL_GetPerformanceCounter();
-    double realDt = static_cast<double>(now - last) / freq;
-    if (realDt < minFrame) {
-      SDL_Delay(static_cast<Uint32>((minFrame - realDt) * 1000));
-      now = SDL_GetPerformanceCounter();
-      realDt = static_cast<double>(now - last) / freq;
-    }
-    last = now;
-    const float dt = static_cast<float>(std::min(realDt, 0.1));
-    if (bot) {
-      bot->beforeFrame();
-      if (!bot->stuck().empty()) engine.log().error(bot->stuck()), bot.reset();
-      else if (bot->done()) break;
-    }
-    engine.frame(dt, static_cast<float>(realDt));
-    if (engine.failed()) {
-      rc = 1;
-      break;
-    }
-    shots.afterFrame();
-    view.draw(engine.viewport());
-    SDL_RenderPresent(w.renderer);
-    if (!presented) {
-      presented = true;
-      // For the start-up benchmark: wall-clock time of the first presented frame.
-      if (std::getenv("BAH_REPORT_FIRST_FRAME")) {
-        timespec ts{};
-        clock_gettime(CLOCK_REALTIME, &ts);
-        std::printf("first frame at: %lld\n", static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
-        std::fflush(stdout);
-      }
-      // Opening a sound device can take a tenth of a second, and the icon is
-      // rasterised from a picture: the menu shows first.
-      setIcon(w.window, engine.loader());
-      audio.openDevice(engine.log());
-    }
-    if (engine.quitRequested() || device.quitAsked()) break;
-    if (o.seconds && engine.gameTime() + 1e-9 >= *o.seconds) break;
-  }
-  shots.last();
-  return engine.failed() || shots.failed() ? 1 : rc;
+  RunDriver driver(engine, o, RunDriver::Host::window);
+  driver.deviceQuit = [&device] { return device.quitAsked(); };
+  if (!driver.start(makeScreenshotWriter)) return 1;
+  loop.run(driver, pace);
+  return driver.finish();
 }
 
 }  // namespace bah

@@ -21,7 +21,7 @@ file(GLOB_RECURSE BAH_GAME_SOURCES CONFIGURE_DEPENDS
 file(GLOB BAH_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 
 add_executable(build-a-house ${BAH_PLATFORM_SOURCES} ${BAH_GAME_SOURCES} ${BAH_WEB_SOURCES}
-  src/app/game_setup.cpp src/app/autoplay.cpp)
+  src/app/game_setup.cpp src/app/autoplay.cpp src/app/run_driver.cpp src/app/monkey.cpp src/app/screenshots.cpp)
 target_include_directories(build-a-house PRIVATE src "${BAH_WEB_INCLUDE}")
 # The scene loader catches the JSON parser's errors: a broken file is one
 # error line, as on the other back ends, not a stopped page. The browsers' own

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/autoplay.hpp"
 #include "app/game_setup.hpp"
 #include "app/options.hpp"
+#include "app/run_driver.hpp"
 #include "platform/engine.hpp"
 #include "platform/web/bridge.hpp"
 #include "platform/web/query.hpp"
@@ -42,15 +42,13 @@ struct Game {
   WebAudio audio;
   std::unique_ptr<Engine> engine;
   std::unique_ptr<WebRenderer> view;
-  std::unique_ptr<Autoplay> bot;
+  std::unique_ptr<RunDriver> driver;
   Viewport viewport;
   double last = 0;
   bool clockReset = true;
   bool paused = false;
   bool stopped = false;
   bool presented = false;  // the first frame is on the page
-  long autoplayDoneAt = -1;  // frame index when the autoplay reached its end
-  std::string stuck;
   std::vector<float> frameMs;  // the game's own work per frame
   nlohmann::ordered_json presses = nlohmann::ordered_json::array();  // what each press landed on, for tests
   std::string reply;           // text handed to the page by the status calls
@@ -133,20 +131,11 @@ void stop(const char* how, const std::string& text) {
 // One frame of the game; false once nothing more should run.
 bool step(Game& g, float dt, float realDt) {
   Engine& e = *g.engine;
-  if (g.bot) {
-    g.bot->beforeFrame();
-    if (!g.bot->stuck().empty()) {
-      g.stuck = g.bot->stuck();
-      e.log().error(g.stuck);
-      g.bot.reset();
-    } else if (g.bot->done()) {
-      // Stops where the headless run stops; the player may go on from here.
-      g.autoplayDoneAt = e.frameIndex();
-      g.bot.reset();
-      g.page.fast = false;  // the player's turn, at the pace of the display
-      std::printf("web: autoplay reached its end at frame %ld\n", g.autoplayDoneAt);
-      return false;
-    }
+  if (g.driver->beforeFrame() != RunDriver::Next::play) {
+    // The autoplay stops where the headless run stops; the player may go on from here.
+    g.page.fast = false;  // the player's turn, at the pace of the display
+    std::printf("web: autoplay reached its end at frame %ld\n", g.driver->autoplayEndedAt());
+    return false;
   }
   const long edges = e.pressesAndReleases();
   AdsSdk* ads = e.ads();
@@ -158,11 +147,11 @@ bool step(Game& g, float dt, float realDt) {
   if (g.frameMs.size() < kMaxTimings) g.frameMs.push_back(static_cast<float>(t1 - t0));
   if (e.pressesAndReleases() != edges && e.pointerHeld()) notePress(g, nullptr);
   if (adUp && !ads->blocksGame()) notePress(g, &adClose);
-  if (e.failed()) {
+  if (!g.driver->afterFrame()) {
     stop("error", "the game stopped after an error; the console has its line");
     return false;
   }
-  if (e.quitRequested() || g.device.quitAsked()) {
+  if (g.driver->over()) {
     stop("quit", "");
     return false;
   }
@@ -266,9 +255,10 @@ EMSCRIPTEN_KEEPALIVE const char* bah_status() {
   j["scene"] = e.sceneIndex();
   j["frame"] = e.frameIndex();
   j["t"] = e.gameTime();
-  j["autoplay"] = game->bot != nullptr;
-  j["autoplayDoneAt"] = game->autoplayDoneAt;
-  j["stuck"] = game->stuck;
+  const RunDriver* run = game->driver.get();
+  j["autoplay"] = run && run->autoplaying();
+  j["autoplayDoneAt"] = run ? run->autoplayEndedAt() : -1;
+  j["stuck"] = run ? run->stuck() : std::string();
   j["stopped"] = game->stopped;
   j["errors"] = e.log().errorCount();
   j["picturesSettled"] = game->view->picturesSettled();
@@ -354,17 +344,18 @@ int main(int argc, char** argv) {
   Engine& e = *g->engine;
   g->device.setLog(&e.log());
   g->view = std::make_unique<WebRenderer>(e);
+  g->driver = std::make_unique<RunDriver>(e, g->o, RunDriver::Host::page);
+  g->driver->deviceQuit = [g] { return g->device.quitAsked(); };
   if (!setupEngine(e, g->o, kSettings)) {
     stop("error", "the game could not start; the console has its line");
     return 1;
   }
   e.setViewport(g->viewport);
   g->viewport = e.viewport();
-  if (!e.loadScene(g->o.scene)) {
+  if (!g->driver->start()) {
     stop("error", "the first scene could not be loaded; the console has its line");
     return 1;
   }
-  if (g->o.autoplay) g->bot = std::make_unique<Autoplay>(e, autoplayConfig(g->o));
   const Insets& in = g->viewport.safe;
   std::printf("web: canvas %d x %d, safe insets %g %g %g %g%s, %s\n", g->viewport.width, g->viewport.height, in.left,
               in.top, in.right, in.bottom, g->page.insets ? " (from the address)" : "",
