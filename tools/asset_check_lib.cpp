@@ -1,19 +1,15 @@
 #include "asset_check_lib.hpp"
 
 #include <filesystem>
-#include <initializer_list>
 #include <map>
 #include <set>
-#include <span>
 #include <string_view>
 
-#include "interaction/drag.hpp"
 #include "interaction/pointer_drag.hpp"
 #include "platform/component.hpp"
 #include "platform/particles.hpp"
 #include "platform/registry.hpp"
 #include "shell/mainmenu.hpp"
-#include "shell/scene_script.hpp"
 
 namespace bah::asset_check {
 
@@ -21,75 +17,9 @@ namespace {
 
 // ---------------------------------------------------------------- the game's table
 
-struct Table {
-  std::vector<Need> needs;
-
-  void add(unsigned parts, const std::string& by, std::initializer_list<std::string_view> names) {
-    for (std::string_view n : names) add(parts, by, n);
-  }
-  void add(unsigned parts, const std::string& by, std::string_view name) {
-    needs.push_back({std::string(name), parts, {}, {}, by});
-  }
-  // The scene script, found by its own name and type: drag classes run their
-  // drop steps on it that way (DragPiece::runSceneStep).
-  void script(std::string_view scene, std::vector<std::string> steps, const std::string& by) {
-    needs.push_back({std::string(scene), 0, std::string(scene), std::move(steps), by});
-  }
-};
-
-void zoneDrag(Table& t, std::string_view drag, std::string_view scene, std::span<const DropRow> rows) {
-  const std::string by(drag);
-  t.add(kSound, by + " press", "click");
-  for (const DropRow& r : rows) {
-    t.add(kSprite | kHitArea, by + " piece", r.piece);
-    t.add(kSprite, by + " hint arrow", r.arrow == HintArrow::left ? "Arrowleft" : "Arrow");
-    t.add(kSprite, by + " hint arrow", r.arrowHidden);
-    if (!r.particles.empty()) t.add(kParticles, by + " drop", r.particles);
-    if (!r.sound.empty()) t.add(kSound, by + " drop", r.sound);
-    if (!r.pressOrder.object.empty()) t.add(kSprite, by + " press", r.pressOrder.object);
-    if (!r.restOrder.object.empty()) t.add(kSprite, by + " drop", r.restOrder.object);
-    for (std::string_view layer : r.layers)
-      if (!layer.empty()) t.add(kSprite, by + " paint layer", layer);
-    t.script(scene, {std::string(r.step)}, by + " drop");
-  }
-}
-
-void outlineDrag(Table& t, std::string_view drag, std::string_view scene, std::span<const DropRow> rows) {
-  const std::string by(drag);
-  t.add(kSound, by + " press", "click");
-  t.add(kSprite, by + " hint arrow", "Arrow");
-  for (const DropRow& r : rows) {
-    t.add(kSprite | kHitArea, by + " piece", r.piece);
-    t.add(kSprite, by + " outline", std::string(r.piece) + "a");
-    if (!r.particles.empty()) t.add(kParticles, by + " drop", r.particles);
-    if (!r.sound.empty()) t.add(kSound, by + " drop", r.sound);
-    t.script(scene, {std::string(r.step)}, by + " drop");
-  }
-}
-
-// SceneScript::next, particles and play, driven by the scene's row of the end table.
-void endOfScene(Table& t, int n) {
-  const SceneEnd& e = sceneEnd(n);
-  const std::string scene = "scene" + std::to_string(n), by = "the end of the scene";
-  std::vector<std::string> steps{"next", "particles", "play"};
-  if (e.btnmove) steps.emplace_back("btnmove");
-  if (e.ssdd) steps.emplace_back("ssdd");
-  t.script(scene, steps, by);
-  t.add(kButton | kHitArea, by, "next");
-  t.add(kSound, by, {e.praise, "click"});
-  if (e.stopTruckSound) t.add(kSound, by, "trucksound");
-  for (std::string_view p : e.particles)
-    if (!p.empty()) t.add(kParticles, by, p);
-}
-
-void wheels(Table& t, const std::string& by, int count) {
-  static constexpr std::string_view kWheels[] = {"t1", "t2", "t3", "t4"};
-  for (int i = 0; i < count; ++i) t.add(0, by, kWheels[i]);
-}
-
-// The names each script's own steps look up, read off src/scenes and
-// src/shell; keep in step with them.
-void menu(Table& t, const SceneDef& scene) {
+// The menu and the finale are not building scenes: their names are kept here,
+// in step with src/shell.
+void menu(names::List& t, const SceneDef& scene) {
   const std::string by = "mainmenu script";
   t.add(0, by, {"man", "text", "pop"});
   t.add(kButton, by, {"play", "rate", "PrivacyPolicies"});
@@ -118,78 +48,7 @@ void menu(Table& t, const SceneDef& scene) {
   }
 }
 
-void scene1(Table& t) {
-  const std::string by = "scene1 script";
-  t.add(0, by, "truck");
-  wheels(t, by, 4);
-  t.add(kSprite, by, {"tree1", "tree2", "tree3", "tall1", "tall2", "tall3", "m1", "m2", "m3", "an1"});
-  t.add(kSprite | kHitArea, by, {"machine", "tz1", "tz2", "tz3"});
-  t.add(kSound, by, {"trucksound", "buffsound", "treesound"});
-  t.add(kParticles, by, {"pp1", "pp2", "pp3"});
-  zoneDrag(t, "s1_Drag1", "scene1", kS1Drag1Rows);
-}
-
-void driveScene(Table& t, int n) {
-  const std::string by = "scene" + std::to_string(n) + " script";
-  t.add(0, by, {"truck", "stageCamera"});
-  wheels(t, by, 4);
-  t.add(kSound, by, "trucksound");
-}
-
-void scene3(Table& t) {
-  const std::string by = "scene3 script";
-  t.add(0, by, {"truck", "jf", "machine"});
-  wheels(t, by, 4);
-  t.add(kSprite | kHitArea, by, {"tall1", "tall2", "tall3", "tall4", "cut1", "cut2", "cut3", "cut4"});
-  t.add(kSound, by, {"trucksound", "buffsound"});
-  t.add(kParticles, by, "pp1");
-  zoneDrag(t, "s3_Drag1", "scene3", kS3Drag1Rows);
-}
-
-void buttonScene(Table& t, int n, int wheelCount) {
-  const std::string by = "scene" + std::to_string(n) + " script";
-  t.add(0, by, {"truck", "stageCamera"});
-  wheels(t, by, wheelCount);
-  t.add(kButton, by, "btn1");
-  t.add(kSound, by, {"click", "trucksound"});
-}
-
-void scene7(Table& t) {
-  t.add(0, "scene7 script", "stageCamera");
-  t.add(kSprite | kHitArea, "scene7 script", {"r1", "r2", "r3", "r4", "r5"});
-  outlineDrag(t, "s7_Drag1", "scene7", kS7Drag1Rows);
-}
-
-void scene8(Table& t) {
-  const std::string by = "scene8 script";
-  t.add(0, by, "stageCamera");
-  t.add(kSprite | kHitArea, by, {"d1", "d2", "d3", "d4", "roof1", "roof2", "roof3", "roof4", "hammer"});
-  t.add(kSprite, by, {"keel1", "keel2", "keel3", "keel4", "keel5", "k1", "k2", "k3", "k4", "k5"});
-  t.add(kSound, by, {"hamer", "tasksound"});
-  t.add(kParticles, by, {"prtt9", "prtt10", "prtt11", "prtt12", "prtt13"});
-  outlineDrag(t, "s8_Drag1", "scene8", kS8Drag1Rows);
-  zoneDrag(t, "s8_Drag2", "scene8", kS8Drag2Rows);
-}
-
-void scene9(Table& t) {
-  t.add(kSprite | kHitArea, "scene9 script", {"grass", "wall"});
-  outlineDrag(t, "s9_Drag1", "scene9", kS9Drag1Rows);
-}
-
-void scene10(Table& t) {
-  const std::string by = "scene10 script";
-  t.add(0, by, {"bar", "stageCamera"});
-  t.add(kButton, by, {"blue", "green", "red"});
-  t.add(kSprite | kHitArea, by, "shower");
-  t.add(kSound, by, {"click", "spraysound"});
-  t.add(kParticles, by, {"pg", "pb", "pr"});
-  zoneDrag(t, "s10_Drag1", "scene10", kS10Drag1Rows);
-  // The spray gun's own cues, beside its rows.
-  t.add(kSound, "s10_Drag1 spray", "spraysound");
-  t.add(kParticles, "s10_Drag1 spray", {"pg", "pb", "pr"});
-}
-
-void finale(Table& t) {
+void finale(names::List& t) {
   const std::string by = "scene11 script";
   t.add(kButton, by, {"replay", "home", "rateUs"});
   t.add(kSound, by, {"yeee", "click"});
@@ -236,24 +95,11 @@ class Report {
 }  // namespace
 
 std::vector<Need> gameNeeds(int buildIndex, const SceneDef& scene) {
-  Table t;
-  switch (buildIndex) {
-    case 0: menu(t, scene); break;
-    case 1: scene1(t); break;
-    case 2: driveScene(t, 2); break;
-    case 3: scene3(t); break;
-    case 4: driveScene(t, 4); break;
-    case 5: buttonScene(t, 5, 2); break;
-    case 6: buttonScene(t, 6, 4); break;
-    case 7: scene7(t); break;
-    case 8: scene8(t); break;
-    case 9: scene9(t); break;
-    case 10: scene10(t); break;
-    case 11: finale(t); break;
-    default: break;
-  }
-  if (buildIndex >= 1 && buildIndex <= 10) endOfScene(t, buildIndex);
-  return std::move(t.needs);
+  names::List t;
+  if (buildIndex == 0) menu(t, scene);
+  else if (buildIndex == 11) finale(t);
+  else return names::ofScene(buildIndex);
+  return t.take();
 }
 
 std::vector<std::string> checkScene(const SceneDef& scene, const std::vector<Need>& needs, const SceneLoader& loader,

@@ -1,12 +1,14 @@
 #pragma once
 // Checks the scene files against what the game's code looks up in them: each
 // object a script, drop table or drag class finds by name, with the parts the
-// lookup acts on; every button's step; every file a scene names.
+// lookup acts on; every button's step; every file a scene names. The building
+// scenes list their names from their own tables (scenes/scene_names.hpp).
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/scene_loader.hpp"
+#include "scenes/scene_names.hpp"
 
 namespace bah {
 
@@ -14,29 +16,18 @@ class Registry;
 
 namespace asset_check {
 
-// Parts of an object, as bits.
-enum Part : unsigned {
-  kSprite = 1,     // colour or order set: show, hide, order, outlines, arrows
-  kSound = 2,      // played or stopped
-  kParticles = 4,  // started or stopped
-  kButton = 8,     // enabled or disabled
-  kHitArea = 16,   // pressed: draggable pieces and buttons
-};
-
-// One object a scene's code finds by name.
-struct Need {
-  std::string name;
-  unsigned parts = 0;               // Part bits it must have
-  std::string component;            // a component of this type must sit on it
-  std::vector<std::string> steps;   // steps run by name on it that a script there must have
-  std::string by;                   // who looks it up, for the report
-};
+// Parts of an object, as bits, and one object a scene's code finds by name:
+// the building scenes give them for themselves.
+using Part = names::Part;
+using enum names::Part;
+using Need = names::Use;
 
 // What the code of the scene at a build index needs; the loaded scene is
 // given for needs that the scene's own component fields name.
 using NeedsTable = std::function<std::vector<Need>(int buildIndex, const SceneDef& scene)>;
 
-// The game's table, read off the scene scripts and the drop tables.
+// The game's table: the building scenes' own lists, and the menu's and the
+// finale's names.
 std::vector<Need> gameNeeds(int buildIndex, const SceneDef& scene);
 
 // Checks one loaded scene; one line per problem, "FILE: object "NAME": what".

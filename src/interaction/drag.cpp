@@ -1,6 +1,5 @@
 #include "interaction/drag.hpp"
 
-#include <algorithm>
 #include <string>
 
 #include "interaction/arrows.hpp"
@@ -195,71 +194,6 @@ void OutlineDrag::release() {
     hide("Arrow");
   }
   ActionUpEvent.raise();
-}
-
-// ---------------------------------------------------------------- scene 10's spray gun
-
-void s10_Drag1::spray(bool on) {
-  const GameManager& g = gm();
-  const struct {
-    std::int32_t chosen;
-    std::string_view particles;
-  } colours[] = {{g.gg, "pg"}, {g.bb, "pb"}, {g.rr, "pr"}};
-  for (const auto& c : colours) {
-    if (c.chosen != 1) continue;
-    if (on) {
-      startParticles(c.particles);
-      sound("spraysound");
-    } else {
-      stopParticles(c.particles);
-      stopSound("spraysound");
-    }
-  }
-}
-
-void s10_Drag1::pressCue(const DropRow&) {
-  sound("click");
-  spray(true);
-}
-
-void s10_Drag1::releaseCue(const DropRow&) { spray(false); }
-
-void s10_Drag1::afterFollow() {
-  for (const DropRow& row : rows()) {
-    if (!flagSet(row)) continue;
-    const Vec3 p = worldPosition();
-    engine().world().setWorldPosition(self(), {std::clamp(p.x, row.bounds.x.lo, row.bounds.x.hi),
-                                               std::clamp(p.y, row.bounds.y.lo, row.bounds.y.hi), 0});
-  }
-}
-
-// Paints instead of snapping: each frame in the zone adds a coat of the chosen
-// colour; the frame that finds the chosen layer over 1 finishes the wall.
-void s10_Drag1::testDrop() {
-  static constexpr std::string_view kSaid[3] = {"In gg", "In bb", "In rr"};
-  const std::string name(pieceName());
-  for (const DropRow& row : rows()) {
-    if (row.piece != name || !flagSet(row) || !row.zone.holds(worldPosition())) continue;
-    log(row.log);
-    const GameManager& g = gm();
-    const std::int32_t chosen[3] = {g.gg, g.bb, g.rr};
-    bool painted = false;
-    for (int k = 0; k < 3 && !painted; ++k) {
-      Object* layer = obj(row.layers[static_cast<std::size_t>(k)]);
-      if (!layer || !layer->sprite || !(layer->sprite->color.a <= 1) || chosen[k] != 1) continue;
-      log(kSaid[k]);
-      const float alpha = layer->sprite->color.a + kCoat;  // single precision: 201 coats pass 1
-      layer->sprite->color = {1, 1, 1, alpha};
-      painted = true;
-    }
-    if (painted) continue;
-    runSceneStep(row.step);
-    setOrder(sortOrder);
-    log(std::to_string(gm().rr));
-    engine().remove(this);
-    clearFlag(row);
-    hide(row.arrowHidden);
-  }
 }
 
 }  // namespace bah

@@ -1,6 +1,5 @@
 #include "app/game_setup.hpp"
 #include "interaction/arrows.hpp"
-#include "interaction/drag.hpp"
 #include "interaction/effects.hpp"
 #include "interaction/mix_ingredients.hpp"
 #include "platform/registry.hpp"
@@ -8,14 +7,6 @@
 namespace bah {
 
 void registerInteraction(Registry& r) {
-  r.add<s1_Drag1>();
-  r.add<s3_Drag1>();
-  r.add<s7_Drag1>();
-  r.add<s8_Drag1>();
-  r.add<s8_Drag2>();
-  r.add<s9_Drag1>();
-  r.add<s10_Drag1>();
-
   r.add<DownArrowEffect>();
   r.add<LeftArrowEffect>();
   r.add<UpArrowEffect>();

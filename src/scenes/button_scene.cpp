@@ -1,14 +1,10 @@
 #include "scenes/button_scene.hpp"
 
-#include <array>
-#include <span>
-#include <string_view>
+#include <string>
+
+#include "scenes/scene_names.hpp"
 
 namespace bah {
-
-namespace {
-constexpr std::array<std::string_view, 4> kWheels{"t1", "t2", "t3", "t4"};
-}
 
 void ButtonScene::start() {
   beforeChain();
@@ -24,8 +20,7 @@ void ButtonScene::btn1() {
   sound("click");
   after(3, "step2");
   move("truck", {.x = 17, .y = -0.772f, .time = 20, .speed = 3, .ease = Ease::linear, .then = "next"});
-  for (std::string_view wheel : std::span(kWheels).first(wheels_))
-    rotate(wheel, {.z = -1080, .speed = 360, .ease = Ease::linear, .loop = Loop::loop});
+  spinWheels(-1080, wheels_);
   sound("trucksound");
   // The button rides along with the camera, frozen, and cannot be tapped again.
   parent("btn1", "stageCamera");
@@ -33,7 +28,7 @@ void ButtonScene::btn1() {
   pauseTweens("btn1");
 }
 
-void ButtonScene::step2() { move("stageCamera", {.x = 4.79f, .y = 0, .time = 3, .speed = 3, .ease = Ease::linear}); }
+void ButtonScene::step2() { panCamera(4.79f); }
 
 void ButtonScene::btnmove() { move("btn1", {.x = -18.38f, .y = 1.25f, .time = 1, .speed = 25, .ease = Ease::linear}); }
 
@@ -42,6 +37,14 @@ std::span<const StepEntry> ButtonScene::steps() const {
                                          BAH_STEP(ButtonScene, step2),   BAH_STEP(ButtonScene, btnmove),
                                          BAH_SCENE_END_STEPS(ButtonScene)};
   return kSteps;
+}
+
+void names::buttonScene(List& l, int scene) {
+  const std::string by = "scene" + std::to_string(scene) + " script";
+  l.add(0, by, {"truck", "stageCamera"});
+  l.wheels(by, scene == 5 ? scene5::kWheelCount : scene6::kWheelCount);
+  l.add(kButton, by, "btn1");
+  l.add(kSound, by, {"click", "trucksound"});
 }
 
 }  // namespace bah

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <span>
 
-#include "shell/scene_script.hpp"
+#include "scenes/stage_script.hpp"
 
 namespace bah {
 
@@ -11,7 +11,7 @@ namespace bah {
 // in four points: scene 6 offers an interstitial first (`beforeChain`), it
 // spins four wheels instead of two, and its praise sound and next build index
 // come from its row of the scene table.
-class ButtonScene : public SceneScript {
+class ButtonScene : public StageScript {
  public:
   void start() override;
   std::span<const StepEntry> steps() const override;
@@ -26,13 +26,14 @@ class ButtonScene : public SceneScript {
   virtual void beforeChain() {}
 
  private:
-  const std::size_t wheels_;  // "t1" … "tN" spun by the tap
+  const std::size_t wheels_;  // how many of kWheels the tap spins
 };
 
 class scene5 final : public ButtonScene {
   BAH_COMPONENT(scene5)
  public:
-  scene5() : ButtonScene(2) {}
+  static constexpr std::size_t kWheelCount = 2;
+  scene5() : ButtonScene(kWheelCount) {}
 
  protected:
   int sceneNumber() const override { return 5; }
@@ -41,7 +42,8 @@ class scene5 final : public ButtonScene {
 class scene6 final : public ButtonScene {
   BAH_COMPONENT(scene6)
  public:
-  scene6() : ButtonScene(4) {}
+  static constexpr std::size_t kWheelCount = 4;
+  scene6() : ButtonScene(kWheelCount) {}
 
  protected:
   int sceneNumber() const override { return 6; }

@@ -1,7 +1,7 @@
 #pragma once
 #include <span>
 
-#include "shell/scene_script.hpp"
+#include "scenes/stage_script.hpp"
 
 namespace bah {
 
@@ -9,7 +9,7 @@ namespace bah {
 // the camera follows 3 s later, and "next" bounces in when the truck is there.
 // The twins differ only in the build index `play` loads, which comes from
 // their row of the scene table.
-class DriveScene : public SceneScript {
+class DriveScene : public StageScript {
  public:
   void start() override;
   std::span<const StepEntry> steps() const override;

@@ -1,15 +1,17 @@
 #include <array>
 
-#include "interaction/drag.hpp"
 #include "platform/registry.hpp"
+#include "scenes/scene1.hpp"
+#include "scenes/scene_names.hpp"
 #include "scenes/scenes.hpp"
-#include "shell/scene_script.hpp"
+#include "scenes/stage_script.hpp"
 
 namespace bah {
 
 namespace {
 
-// What differs between the three tree passes: their objects, step names and numbers.
+// What differs between the three tree passes: their objects, step names and
+// numbers, in the order the chain of a pass meets them.
 struct TreePass {
   std::string_view machineText;  // logged when the machine becomes draggable
   int machineFlag;
@@ -26,21 +28,31 @@ struct TreePass {
 };
 
 constexpr std::array<TreePass, 3> kPasses{{
-    {"Machine 1 drag", 1, "pp1", "step4", "tree1", "tall1", "m1", "step5", -3.5f, "step6", -2.73f, -0.29f, "step7",
-     "tz1", "step8", "tree zameen 1 drag", 2, "step9"},
-    {"machine 2 drag", 3, "pp2", "step11", "tree2", "tall2", "m2", "step12", -3.5f, "step13", -0.4443f, -0.31f,
-     "step14", "tz2", "step15", "tree zameen 2 drag", 4, "step16"},
-    {"machine 3 drag", 5, "pp3", "step18", "tree3", "tall3", "m3", "step19", -9.03f, "step20", 2.1828f, -0.28f,
-     "step21", "tz3", "step22", "tree zameen 3 drag", 6, "step23"},
+    {.machineText = "Machine 1 drag", .machineFlag = 1, .dust = "pp1",
+     .swap = "step4", .tree = "tree1", .tall = "tall1", .mark = "m1",
+     .fall = "step5", .machineX = -3.5f,
+     .slide = "step6", .slideX = -2.73f, .slideY = -0.29f,
+     .logStep = "step7", .log = "tz1", .logDrag = "step8", .logText = "tree zameen 1 drag", .logFlag = 2,
+     .nextStep = "step9"},
+    {.machineText = "machine 2 drag", .machineFlag = 3, .dust = "pp2",
+     .swap = "step11", .tree = "tree2", .tall = "tall2", .mark = "m2",
+     .fall = "step12", .machineX = -3.5f,
+     .slide = "step13", .slideX = -0.4443f, .slideY = -0.31f,
+     .logStep = "step14", .log = "tz2", .logDrag = "step15", .logText = "tree zameen 2 drag", .logFlag = 4,
+     .nextStep = "step16"},
+    {.machineText = "machine 3 drag", .machineFlag = 5, .dust = "pp3",
+     .swap = "step18", .tree = "tree3", .tall = "tall3", .mark = "m3",
+     .fall = "step19", .machineX = -9.03f,
+     .slide = "step20", .slideX = 2.1828f, .slideY = -0.28f,
+     .logStep = "step21", .log = "tz3", .logDrag = "step22", .logText = "tree zameen 3 drag", .logFlag = 6,
+     .nextStep = "step23"},
 }};
-
-constexpr std::array<std::string_view, 4> kWheels{"t1", "t2", "t3", "t4"};
 
 }  // namespace
 
 // Scene 1: the truck comes, the digger uproots three trees and their logs are
 // loaded onto the truck, which then drives off with them.
-class scene1 final : public SceneScript {
+class scene1 final : public StageScript {
   BAH_COMPONENT(scene1)
  public:
   void start() override {
@@ -79,9 +91,7 @@ class scene1 final : public SceneScript {
   void step22() { logReady(kPasses[2]); }
   void scale3() { logLoaded(kPasses[2]); }
   void step23() {
-    parent("tz1", "truck");
-    parent("tz2", "truck");
-    parent("tz3", "truck");
+    for (const TreePass& p : kPasses) parent(p.log, "truck");
     move("truck", {.x = 10.91f, .y = -1.35f, .time = 1.5f, .speed = 5, .ease = Ease::linear, .then = "stop1"});
     spinWheels();
     sound("trucksound");
@@ -101,12 +111,9 @@ class scene1 final : public SceneScript {
     run("step1");
   }
 
-  void spinWheels() {
-    for (std::string_view w : kWheels) rotate(w, {.z = -1080, .speed = 360, .ease = Ease::linear, .loop = Loop::loop});
-  }
   void stopTruck() {
     stopSound("trucksound");
-    for (std::string_view w : kWheels) stopTweens(w);
+    stopWheels();
   }
 
   // The steps of one tree pass, in the order the chain runs them.
@@ -169,6 +176,24 @@ std::span<const StepEntry> scene1::steps() const {
   return kSteps;
 }
 
-void registerScene1(Registry& r) { r.add<scene1>(); }
+void names::scene1(List& l) {
+  const std::string_view by = "scene1 script";
+  l.add(0, by, "truck");
+  l.wheels(by, kWheels.size());
+  l.add(kSprite | kHitArea, by, "machine");
+  l.add(kSprite, by, "an1");
+  l.add(kSound, by, {"trucksound", "buffsound", "treesound"});
+  for (const TreePass& p : kPasses) {
+    l.add(kParticles, by, p.dust);
+    l.add(kSprite, by, {p.tree, p.tall, p.mark});
+    l.add(kSprite | kHitArea, by, p.log);
+  }
+  l.zoneDrag(s1_Drag1::kType, "scene1", kS1Drag1Rows);
+}
+
+void registerScene1(Registry& r) {
+  r.add<scene1>();
+  r.add<s1_Drag1>();
+}
 
 }  // namespace bah

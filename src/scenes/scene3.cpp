@@ -1,9 +1,10 @@
 #include <array>
 
-#include "interaction/drag.hpp"
 #include "platform/registry.hpp"
+#include "scenes/scene3.hpp"
+#include "scenes/scene_names.hpp"
 #include "scenes/scenes.hpp"
-#include "shell/scene_script.hpp"
+#include "scenes/stage_script.hpp"
 
 namespace bah {
 
@@ -15,30 +16,33 @@ struct CutCycle {
   std::string_view cutStep, cutReady, cutText;
   int cutFlag;
   // The tall piece made draggable once the cut piece is stacked (none after the last).
-  std::string_view nextTall, pieceReady, nextText;
-  int nextFlag;
+  std::string_view nextTall{}, pieceReady{}, nextText{};
+  int nextFlag = 0;
 };
 
 constexpr std::array<CutCycle, 4> kCycles{{
-    {"tall1", "cut1", "step8", "step9", "cut 1 drag", 2, "tall2", "step11", "tall 2 drag", 3},
-    {"tall2", "cut2", "step13", "step14", "cut 2 drag", 4, "tall3", "step16", "tall 3 drag", 5},
-    {"tall3", "cut3", "step18", "step19", "cut 3 drag", 6, "tall4", "step21", "tall 4 drag", 7},
-    {"tall4", "cut4", "step23", "step24", "cut 4 drag", 8, {}, {}, {}, 0},
+    {.tall = "tall1", .cut = "cut1", .cutStep = "step8", .cutReady = "step9", .cutText = "cut 1 drag", .cutFlag = 2,
+     .nextTall = "tall2", .pieceReady = "step11", .nextText = "tall 2 drag", .nextFlag = 3},
+    {.tall = "tall2", .cut = "cut2", .cutStep = "step13", .cutReady = "step14", .cutText = "cut 2 drag", .cutFlag = 4,
+     .nextTall = "tall3", .pieceReady = "step16", .nextText = "tall 3 drag", .nextFlag = 5},
+    {.tall = "tall3", .cut = "cut3", .cutStep = "step18", .cutReady = "step19", .cutText = "cut 3 drag", .cutFlag = 6,
+     .nextTall = "tall4", .pieceReady = "step21", .nextText = "tall 4 drag", .nextFlag = 7},
+    {.tall = "tall4", .cut = "cut4", .cutStep = "step23", .cutReady = "step24", .cutText = "cut 4 drag", .cutFlag = 8},
 }};
 
-constexpr std::array<std::string_view, 4> kWheels{"t1", "t2", "t3", "t4"};
 constexpr std::array<std::string_view, 3> kRiders{"tall2", "tall3", "tall4"};  // carried by "tall1"
 
 }  // namespace
 
 // Scene 3: the truck leaves four tall pieces, and the player feeds each one
 // through the machine and stacks the cut piece that comes out.
-class scene3 final : public SceneScript {
+class scene3 final : public StageScript {
   BAH_COMPONENT(scene3)
  public:
   void start() override { run("step1"); }
   std::span<const StepEntry> steps() const override;
 
+  // The truck backs in with wheels turning one way and drives off turning them the other.
   void step1() {
     move("truck", {.x = -6.34f, .y = 0.08814f, .time = 3, .ease = Ease::linear, .then = "step2"});
     spinWheels(-1080);
@@ -46,7 +50,7 @@ class scene3 final : public SceneScript {
   }
   void step2() {
     stopSound("trucksound");
-    for (std::string_view w : kWheels) pauseTweens(w);
+    pauseWheels();
     rotate("jf", {.z = 0, .time = 1, .delay = 1, .ease = Ease::linear, .then = "step3"});
   }
   void step3() {
@@ -93,10 +97,6 @@ class scene3 final : public SceneScript {
   int sceneNumber() const override { return 3; }
 
  private:
-  // The truck backs in with wheels turning one way and drives off turning them the other.
-  void spinWheels(float z) {
-    for (std::string_view w : kWheels) rotate(w, {.z = z, .speed = 360, .ease = Ease::linear, .loop = Loop::loop});
-  }
   void pulse(std::string_view piece) {
     scale(piece, {.x = 1.1f, .y = 1.1f, .time = 0.5f, .ease = Ease::easeInBounce, .loop = Loop::pingPong});
   }
@@ -141,6 +141,19 @@ std::span<const StepEntry> scene3::steps() const {
   return kSteps;
 }
 
-void registerScene3(Registry& r) { r.add<scene3>(); }
+void names::scene3(List& l) {
+  const std::string_view by = "scene3 script";
+  l.add(0, by, {"truck", "jf", "machine"});
+  l.wheels(by, kWheels.size());
+  for (const CutCycle& c : kCycles) l.add(kSprite | kHitArea, by, {c.tall, c.cut});
+  l.add(kSound, by, {"trucksound", "buffsound"});
+  l.add(kParticles, by, "pp1");
+  l.zoneDrag(s3_Drag1::kType, "scene3", kS3Drag1Rows);
+}
+
+void registerScene3(Registry& r) {
+  r.add<scene3>();
+  r.add<s3_Drag1>();
+}
 
 }  // namespace bah

@@ -2,10 +2,11 @@
 #include <array>
 #include <string_view>
 
-#include "interaction/drag.hpp"
 #include "platform/registry.hpp"
+#include "scenes/scene7.hpp"
+#include "scenes/scene_names.hpp"
 #include "scenes/scenes.hpp"
-#include "shell/scene_script.hpp"
+#include "scenes/stage_script.hpp"
 
 namespace bah {
 
@@ -24,16 +25,16 @@ struct Block {
 constexpr float kPickupY = -1.74f;
 
 constexpr std::array<Block, 5> kBlocks{{
-    {"r1", -8.77f, "step2", "r1  drag", 1},
-    {"r2", -8.77f, "step4", "r2  drag", 2},
-    {"r3", -2.02f, "step6", "r3  drag", 3},
-    {"r4", 8.77f, "step8", "r4  drag", 4},
-    {"r5", 8.77f, "step10", "r5 drag", 5},  // one space here, two in the others
+    {.name = "r1", .pickupX = -8.77f, .attachStep = "step2", .line = "r1  drag", .flag = 1},
+    {.name = "r2", .pickupX = -8.77f, .attachStep = "step4", .line = "r2  drag", .flag = 2},
+    {.name = "r3", .pickupX = -2.02f, .attachStep = "step6", .line = "r3  drag", .flag = 3},
+    {.name = "r4", .pickupX = 8.77f, .attachStep = "step8", .line = "r4  drag", .flag = 4},
+    {.name = "r5", .pickupX = 8.77f, .attachStep = "step10", .line = "r5 drag", .flag = 5},  // one space here, two in the others
 }};
 
 }  // namespace
 
-class scene7 final : public SceneScript {
+class scene7 final : public StageScript {
   BAH_COMPONENT(scene7)
  public:
   void start() override { run("step1"); }
@@ -42,10 +43,10 @@ class scene7 final : public SceneScript {
   void step2() { attach(kBlocks[0]); }
   void step3() { bring(kBlocks[1]); }
   void step4() { attach(kBlocks[1]); }
-  void step5() { pan(2, "step55"); }
+  void step5() { panCamera(2, "step55"); }
   void step55() { bring(kBlocks[2]); }
   void step6() { attach(kBlocks[2]); }
-  void step7() { pan(4.75f, "step77"); }
+  void step7() { panCamera(4.75f, "step77"); }
   void step77() { bring(kBlocks[3]); }
   void step8() { attach(kBlocks[3]); }
   void step9() { bring(kBlocks[4]); }
@@ -67,10 +68,6 @@ class scene7 final : public SceneScript {
     addTo<s7_Drag1>(b.name);
     gm().flag(b.flag) = true;
   }
-  // Time 3 is overridden by the speed: the pan lasts its distance / 3.
-  void pan(float x, std::string_view then) {
-    move("stageCamera", {.x = x, .y = 0, .time = 3, .speed = 3, .ease = Ease::linear, .then = then});
-  }
 };
 
 std::span<const StepEntry> scene7::steps() const {
@@ -83,6 +80,16 @@ std::span<const StepEntry> scene7::steps() const {
   return kSteps;
 }
 
-void registerScene7(Registry& r) { r.add<scene7>(); }
+void names::scene7(List& l) {
+  const std::string_view by = "scene7 script";
+  l.add(0, by, "stageCamera");
+  for (const Block& b : kBlocks) l.add(kSprite | kHitArea, by, b.name);
+  l.outlineDrag(s7_Drag1::kType, "scene7", kS7Drag1Rows);
+}
+
+void registerScene7(Registry& r) {
+  r.add<scene7>();
+  r.add<s7_Drag1>();
+}
 
 }  // namespace bah

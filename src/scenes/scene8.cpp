@@ -4,10 +4,11 @@
 #include <string_view>
 
 #include "ads/mob_ads_network.hpp"
-#include "interaction/drag.hpp"
 #include "platform/registry.hpp"
+#include "scenes/scene8.hpp"
+#include "scenes/scene_names.hpp"
 #include "scenes/scenes.hpp"
-#include "shell/scene_script.hpp"
+#include "scenes/stage_script.hpp"
 
 namespace bah {
 
@@ -24,14 +25,14 @@ struct Piece {
 };
 
 constexpr std::array<Piece, 8> kPieces{{
-    {"d1", {-8.435f, -2.22f}, "step2", "d1  drag", 1},
-    {"d2", {-8.435f, -2.22f}, "step4", "d2  drag", 2},
-    {"d3", {4.97f, -2.28f}, "step6", "d3  drag", 3},
-    {"d4", {8.33f, -2.26f}, "step8", "d4  drag", 4},
-    {"roof1", {-7.94f, -2.64f}, "step11", "roof 1  drag", 5},
-    {"roof2", {-7.94f, -2.64f}, "step13", "roof 2  drag", 6},
-    {"roof3", {-1.75f, -2.64f}, "step16", "roof 3  drag", 7},
-    {"roof4", {7.85f, -2.67f}, "step19", "roof 4  drag", 8},
+    {.name = "d1", .pickup = {-8.435f, -2.22f}, .attachStep = "step2", .line = "d1  drag", .flag = 1},
+    {.name = "d2", .pickup = {-8.435f, -2.22f}, .attachStep = "step4", .line = "d2  drag", .flag = 2},
+    {.name = "d3", .pickup = {4.97f, -2.28f}, .attachStep = "step6", .line = "d3  drag", .flag = 3},
+    {.name = "d4", .pickup = {8.33f, -2.26f}, .attachStep = "step8", .line = "d4  drag", .flag = 4},
+    {.name = "roof1", .pickup = {-7.94f, -2.64f}, .attachStep = "step11", .line = "roof 1  drag", .flag = 5},
+    {.name = "roof2", .pickup = {-7.94f, -2.64f}, .attachStep = "step13", .line = "roof 2  drag", .flag = 6},
+    {.name = "roof3", .pickup = {-1.75f, -2.64f}, .attachStep = "step16", .line = "roof 3  drag", .flag = 7},
+    {.name = "roof4", .pickup = {7.85f, -2.67f}, .attachStep = "step19", .line = "roof 4  drag", .flag = 8},
 }};
 
 // The camera's stops along the row.
@@ -48,14 +49,14 @@ struct Carry {
 
 constexpr Vec2 kSpotLeft{-7.833f, -2.7838f}, kSpotMiddle{-1.33f, -2.7838f}, kSpotRight{1.85f, -2.7838f};
 
-constexpr Carry kStep21{kSpotLeft, Ease::linear, false, "step22"};
-constexpr Carry kMove2{kSpotLeft, Ease::easeOutBounce, true, "st7"};
-constexpr Carry kMove3{kSpotLeft, Ease::easeOutBounce, true, "st14"};
-constexpr Carry kSt15{kSpotMiddle, Ease::easeOutBounce, false, "st16"};
-constexpr Carry kMove4{kSpotMiddle, Ease::easeOutBounce, true, "st23"};
-constexpr Carry kMove5{kSpotMiddle, Ease::easeOutBounce, true, "st30"};
-constexpr Carry kSt31{kSpotRight, Ease::easeOutBounce, false, "st32"};
-constexpr Carry kMove6{{13.33f, 1.25f}, Ease::easeOutBounce, true, "next"};
+constexpr Carry kStep21{.to = kSpotLeft, .ease = Ease::linear, .resume = false, .then = "step22"};
+constexpr Carry kMove2{.to = kSpotLeft, .ease = Ease::easeOutBounce, .resume = true, .then = "st7"};
+constexpr Carry kMove3{.to = kSpotLeft, .ease = Ease::easeOutBounce, .resume = true, .then = "st14"};
+constexpr Carry kSt15{.to = kSpotMiddle, .ease = Ease::easeOutBounce, .resume = false, .then = "st16"};
+constexpr Carry kMove4{.to = kSpotMiddle, .ease = Ease::easeOutBounce, .resume = true, .then = "st23"};
+constexpr Carry kMove5{.to = kSpotMiddle, .ease = Ease::easeOutBounce, .resume = true, .then = "st30"};
+constexpr Carry kSt31{.to = kSpotRight, .ease = Ease::easeOutBounce, .resume = false, .then = "st32"};
+constexpr Carry kMove6{.to = {13.33f, 1.25f}, .ease = Ease::easeOutBounce, .resume = true, .then = "next"};
 
 // The hammer made draggable for one nail.
 struct Grip {
@@ -64,11 +65,11 @@ struct Grip {
 };
 
 constexpr std::array<Grip, 5> kGrips{{
-    {"hammer 1  drag", 9},
-    {"hammer 2  drag", 10},
-    {"hammer 3  drag", 11},
-    {"hammer 4  drag", 12},
-    {"hammer 5  drag", 13},
+    {.line = "hammer 1  drag", .flag = 9},
+    {.line = "hammer 2  drag", .flag = 10},
+    {.line = "hammer 3  drag", .flag = 11},
+    {.line = "hammer 4  drag", .flag = 12},
+    {.line = "hammer 5  drag", .flag = 13},
 }};
 
 // One nail's strike: three swings up and down, then the nail is driven.
@@ -79,19 +80,23 @@ struct Nail {
 };
 
 constexpr std::array<Nail, 5> kNails{{
-    {{"st1", "st2", "st3", "st4", "st5", "st6"}, "keel1", "k1", "prtt9", "move2"},
-    {{"st8", "st9", "st10", "st11", "st12", "st13"}, "keel2", "k2", "prtt10", "move3"},
-    {{"st17", "st18", "st19", "st20", "st21", "st22"}, "keel3", "k3", "prtt11", "move4"},
-    {{"st24", "st25", "st26", "st27", "st28", "st29"}, "keel4", "k4", "prtt12", "move5"},
-    {{"st33", "st34", "st35", "st36", "st37", "st38"}, "keel5", "k5", "prtt13", "move6"},
+    {.steps = {"st1", "st2", "st3", "st4", "st5", "st6"}, .standing = "keel1", .driven = "k1", .particles = "prtt9",
+     .back = "move2"},
+    {.steps = {"st8", "st9", "st10", "st11", "st12", "st13"}, .standing = "keel2", .driven = "k2",
+     .particles = "prtt10", .back = "move3"},
+    {.steps = {"st17", "st18", "st19", "st20", "st21", "st22"}, .standing = "keel3", .driven = "k3",
+     .particles = "prtt11", .back = "move4"},
+    {.steps = {"st24", "st25", "st26", "st27", "st28", "st29"}, .standing = "keel4", .driven = "k4",
+     .particles = "prtt12", .back = "move5"},
+    {.steps = {"st33", "st34", "st35", "st36", "st37", "st38"}, .standing = "keel5", .driven = "k5",
+     .particles = "prtt13", .back = "move6"},
 }};
 
 constexpr float kRaised = -35;  // degrees; the head lifts, 0 is the blow
-constexpr std::array<std::string_view, 5> kStanding{"keel1", "keel2", "keel3", "keel4", "keel5"};
 
 }  // namespace
 
-class scene8 final : public SceneScript {
+class scene8 final : public StageScript {
   BAH_COMPONENT(scene8)
  public:
   void start() override {
@@ -105,27 +110,27 @@ class scene8 final : public SceneScript {
   void step2() { attach(kPieces[0]); }
   void step3() { bring(kPieces[1]); }
   void step4() { attach(kPieces[1]); }
-  void step5() { pan(kMiddle, "step55"); }
+  void step5() { panCamera(kMiddle, "step55"); }
   void step55() { bring(kPieces[2]); }
   void step6() { attach(kPieces[2]); }
-  void step7() { pan(kRight, "step77"); }
+  void step7() { panCamera(kRight, "step77"); }
   void step77() { bring(kPieces[3]); }
   void step8() { attach(kPieces[3]); }
-  void step9() { pan(kLeft, "step10"); }
+  void step9() { panCamera(kLeft, "step10"); }
   void step10() { bring(kPieces[4]); }
   void step11() { attach(kPieces[4]); }
   void step12() { bring(kPieces[5]); }
   void step13() { attach(kPieces[5]); }
-  void step14() { pan(kMiddle, "step15"); }
+  void step14() { panCamera(kMiddle, "step15"); }
   void step15() { bring(kPieces[6]); }
   void step16() { attach(kPieces[6]); }
-  void step17() { pan(kRight, "step18"); }
+  void step17() { panCamera(kRight, "step18"); }
   void step18() { bring(kPieces[7]); }
   void step19() { attach(kPieces[7]); }
   // The nails stand ready while the camera is still on its way back.
   void step20() {
-    pan(kLeftAgain, "step21");
-    for (std::string_view nail : kStanding) show(nail);
+    panCamera(kLeftAgain, "step21");
+    for (const Nail& n : kNails) show(n.standing);
   }
 
   // --- hammering
@@ -148,7 +153,7 @@ class scene8 final : public SceneScript {
   void st12() { swing(kNails[1], 5); }
   void st13() { drive(kNails[1]); }
   void move3() { carry(kMove3); }
-  void st14() { pan(kMiddle, "st15"); }
+  void st14() { panCamera(kMiddle, "st15"); }
   void st15() { carry(kSt15); }
   void st16() { grip(kGrips[2]); }
   void hammer3() { strike(kNails[2]); }
@@ -168,7 +173,7 @@ class scene8 final : public SceneScript {
   void st28() { swing(kNails[3], 5); }
   void st29() { drive(kNails[3]); }
   void move5() { carry(kMove5); }
-  void st30() { pan(kRight, "st31"); }
+  void st30() { panCamera(kRight, "st31"); }
   void st31() { carry(kSt31); }
   void st32() { grip(kGrips[4]); }
   void hammer5() { strike(kNails[4]); }
@@ -197,10 +202,6 @@ class scene8 final : public SceneScript {
     log(p.line);
     addTo<s8_Drag1>(p.name);
     gm().flag(p.flag) = true;
-  }
-  // Time 3 is overridden by the speed: the pan lasts its distance / 3.
-  void pan(float x, std::string_view then) {
-    move("stageCamera", {.x = x, .y = 0, .time = 3, .speed = 3, .ease = Ease::linear, .then = then});
   }
 
   void carry(const Carry& c) {
@@ -269,6 +270,24 @@ std::span<const StepEntry> scene8::steps() const {
   return kSteps;
 }
 
-void registerScene8(Registry& r) { r.add<scene8>(); }
+void names::scene8(List& l) {
+  const std::string_view by = "scene8 script";
+  l.add(0, by, "stageCamera");
+  for (const Piece& p : kPieces) l.add(kSprite | kHitArea, by, p.name);
+  l.add(kSprite | kHitArea, by, "hammer");
+  for (const Nail& n : kNails) {
+    l.add(kSprite, by, {n.standing, n.driven});
+    l.add(kParticles, by, n.particles);
+  }
+  l.add(kSound, by, {"hamer", "tasksound"});
+  l.outlineDrag(s8_Drag1::kType, "scene8", kS8Drag1Rows);
+  l.zoneDrag(s8_Drag2::kType, "scene8", kS8Drag2Rows);
+}
+
+void registerScene8(Registry& r) {
+  r.add<scene8>();
+  r.add<s8_Drag1>();
+  r.add<s8_Drag2>();
+}
 
 }  // namespace bah

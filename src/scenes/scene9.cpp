@@ -1,6 +1,7 @@
 // Scene 9: the lawn, then the garden wall, laid on their outlines.
-#include "interaction/drag.hpp"
 #include "platform/registry.hpp"
+#include "scenes/scene9.hpp"
+#include "scenes/scene_names.hpp"
 #include "scenes/scenes.hpp"
 #include "shell/scene_script.hpp"
 
@@ -51,6 +52,14 @@ std::span<const StepEntry> scene9::steps() const {
   return kSteps;
 }
 
-void registerScene9(Registry& r) { r.add<scene9>(); }
+void names::scene9(List& l) {
+  // The two pieces the steps bring in are the rows' pieces.
+  l.outlineDrag(s9_Drag1::kType, "scene9", kS9Drag1Rows);
+}
+
+void registerScene9(Registry& r) {
+  r.add<scene9>();
+  r.add<s9_Drag1>();
+}
 
 }  // namespace bah

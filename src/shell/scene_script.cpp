@@ -7,16 +7,18 @@ constexpr std::array<std::string_view, 4> kCenter{"center", "", "", ""};
 constexpr std::array<std::string_view, 4> kFour{"pr1", "pr2", "pr3", "pr4"};
 
 constexpr std::array<SceneEnd, 10> kEnds{{
-    {false, false, {3.5f, -0.296f}, "nicesound", kCenter, 2, false},
-    {true, false, {8.01f, -0.96f}, "goodsound", kCenter, 3, false},
-    {false, false, {3.9f, -1.22f}, "nicesound", kCenter, 4, false},
-    {true, false, {8.01f, -0.96f}, "goodsound", kCenter, 5, false},
-    {true, true, {8.01f, -0.96f}, "wellsound", kCenter, 6, false},
-    {true, true, {8.01f, -0.96f}, "nicesound", kCenter, 7, false},
-    {false, false, {8.45f, -0.8149f}, "goodsound", kCenter, 8, false},
-    {false, false, {8.45f, -0.8149f}, "yeee", kFour, 9, false},
-    {false, false, {2.62f, -2.11f}, "wellsound", kFour, 10, false},
-    {false, false, {8.46f, -0.88f}, "nicesound", kCenter, 11, true},
+    {.nextAt = {3.5f, -0.296f}, .praise = "nicesound", .particles = kCenter, .loads = 2},
+    {.stopTruckSound = true, .nextAt = {8.01f, -0.96f}, .praise = "goodsound", .particles = kCenter, .loads = 3},
+    {.nextAt = {3.9f, -1.22f}, .praise = "nicesound", .particles = kCenter, .loads = 4},
+    {.stopTruckSound = true, .nextAt = {8.01f, -0.96f}, .praise = "goodsound", .particles = kCenter, .loads = 5},
+    {.stopTruckSound = true, .btnmove = true, .nextAt = {8.01f, -0.96f}, .praise = "wellsound", .particles = kCenter,
+     .loads = 6},
+    {.stopTruckSound = true, .btnmove = true, .nextAt = {8.01f, -0.96f}, .praise = "nicesound", .particles = kCenter,
+     .loads = 7},
+    {.nextAt = {8.45f, -0.8149f}, .praise = "goodsound", .particles = kCenter, .loads = 8},
+    {.nextAt = {8.45f, -0.8149f}, .praise = "yeee", .particles = kFour, .loads = 9},
+    {.nextAt = {2.62f, -2.11f}, .praise = "wellsound", .particles = kFour, .loads = 10},
+    {.nextAt = {8.46f, -0.88f}, .praise = "nicesound", .particles = kCenter, .loads = 11, .ssdd = true},
 }};
 }  // namespace
 

@@ -9,13 +9,13 @@ namespace bah {
 
 // How one building scene ends: its row of the scene table.
 struct SceneEnd {
-  bool stopTruckSound;  // extra action at the head of `next`
-  bool btnmove;         // then run `btnmove` (the button scenes)
-  Vec2 nextAt;          // where the "next" button flies in
-  std::string_view praise;
-  std::array<std::string_view, 4> particles;  // empty names are skipped
-  int loads;            // build index `play` loads
-  bool ssdd;            // reset the painting state first
+  bool stopTruckSound = false;  // extra action at the head of `next`
+  bool btnmove = false;         // then run `btnmove` (the button scenes)
+  Vec2 nextAt{};                // where the "next" button flies in
+  std::string_view praise{};
+  std::array<std::string_view, 4> particles{};  // empty names are skipped
+  int loads = 0;                // build index `play` loads
+  bool ssdd = false;            // reset the painting state first
 };
 
 // The row of building scene 1 … 10.

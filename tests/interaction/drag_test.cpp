@@ -7,6 +7,7 @@
 
 #include "common/scene_checks.hpp"
 #include "interaction/interaction_fixture.hpp"
+#include "scenes/scene10.hpp"
 
 namespace bah::test {
 namespace {

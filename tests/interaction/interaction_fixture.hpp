@@ -57,12 +57,14 @@ inline constexpr auto kFakeEntries = fakeEntries(std::make_index_sequence<kTable
 
 inline std::span<const StepEntry> FakeScene::steps() const { return detail::kFakeEntries; }
 
-// A fixture scene with only the interaction components registered, loaded
-// and (unless told otherwise) through its first frame, where its components start.
+// A fixture scene with the interaction components and the scenes' drag classes
+// registered, loaded and (unless told otherwise) through its first frame,
+// where its components start.
 class InteractionScene {
  public:
   explicit InteractionScene(FixtureScene scene, bool firstFrame = true) : h(kInteractionFixture, false) {
     registerInteraction(h.engine().registry());
+    registerScenes(h.engine().registry());  // the drag classes sit beside their scenes
     loaded = h.engine().loadScene(scene);
     if (firstFrame) h.frames(1);
   }

@@ -6,6 +6,7 @@
 #include "common/harness.hpp"
 #include "common/scene_checks.hpp"
 #include "interaction/drag.hpp"
+#include "scenes/scene9.hpp"
 #include "shell/game_manager.hpp"
 
 namespace bah::test {

@@ -82,5 +82,56 @@ TEST(AssetCheck, GameTableTakesTheDropTables) {
   EXPECT_TRUE(std::none_of(got.begin(), got.end(), [](const std::string& l) { return contains(l, "\"grass\""); }));
 }
 
+// Takes the first object of that name out of the tree; false if there is none.
+bool eraseObject(std::vector<ObjectDef>& objects, const std::string& name) {
+  for (auto it = objects.begin(); it != objects.end(); ++it) {
+    if (it->object.name == name) {
+      objects.erase(it);
+      return true;
+    }
+    if (eraseObject(it->children, name)) return true;
+  }
+  return false;
+}
+
+// The building scenes give their names from their own tables: a game scene
+// file without one name from each kind of table is caught, and the wheel
+// count of the two-wheeled truck keeps scene 5 from asking for a third.
+TEST(AssetCheck, SceneTablesNameWhatTheGameScenesMustHave) {
+  Registry reg;
+  registerGame(reg);
+  SceneLoader loader(BAH_ASSETS_DIR);
+  ParticleSystem fx;
+  std::string full, error;
+  ASSERT_TRUE(loader.resolve("particles.json", full) && fx.loadPresets(full, error)) << error;
+  ASSERT_TRUE(loader.loadBuildList(error)) << error;
+  const struct {
+    int scene;
+    const char* object;
+    const char* table;
+  } cases[] = {
+      {1, "m2", "tree passes"},      {1, "pp3", "tree passes"},      {1, "tz3", "tree passes"},
+      {1, "an1", "drop rows"},       {1, "t4", "wheels"},            {2, "stageCamera", "camera pan"},
+      {3, "cut4", "cut cycles"},     {4, "t1", "wheels"},            {5, "t2", "wheels"},
+      {6, "t4", "wheels"},           {7, "r5", "blocks"},            {8, "keel5", "nails"},
+      {8, "k3", "nails"},            {8, "prtt13", "nails"},         {8, "roof4a", "drop rows"},
+      {9, "walla", "drop rows"},     {9, "pr4", "end of scene"},     {10, "d6", "paint layers"},
+      {10, "pb", "sprays"},          {10, "red", "colour buttons"},  {10, "center", "end of scene"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("scene ") + std::to_string(c.scene) + " without " + c.object + " (" + c.table + ")");
+    auto scene = loader.parse(c.scene, reg, fx, error);
+    ASSERT_TRUE(scene) << error;
+    ASSERT_TRUE(checkScene(*scene, gameNeeds(c.scene, *scene), loader, fx).empty());
+    ASSERT_TRUE(eraseObject(scene->objects, c.object));
+    const std::vector<std::string> got = checkScene(*scene, gameNeeds(c.scene, *scene), loader, fx);
+    const std::string line = std::string("object \"") + c.object + "\": missing";
+    EXPECT_TRUE(std::any_of(got.begin(), got.end(), [&](const std::string& l) { return contains(l, line); }));
+  }
+  const auto scene5 = loader.parse(5, reg, fx, error);
+  ASSERT_TRUE(scene5) << error;
+  for (const Need& n : gameNeeds(5, *scene5)) EXPECT_NE(n.name, "t3") << n.by;
+}
+
 }  // namespace
 }  // namespace bah::test
