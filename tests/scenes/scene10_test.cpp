@@ -9,7 +9,7 @@
 #include "common/harness.hpp"
 #include "common/scene_checks.hpp"
 #include "interaction/drag.hpp"
-#include "shell/game_manager.hpp"
+#include "state/game_manager.hpp"
 
 namespace bah::test {
 namespace {

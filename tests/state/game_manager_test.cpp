@@ -1,4 +1,4 @@
-#include "shell/game_manager.hpp"
+#include "state/game_manager.hpp"
 
 #include <gtest/gtest.h>
 

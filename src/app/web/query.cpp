@@ -1,4 +1,4 @@
-#include "platform/web/query.hpp"
+#include "app/web/query.hpp"
 
 #include <charconv>
 #include <cmath>

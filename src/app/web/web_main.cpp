@@ -15,11 +15,11 @@
 #include "app/autoplay.hpp"
 #include "app/game_setup.hpp"
 #include "app/options.hpp"
+#include "app/web/query.hpp"
+#include "backends/web/bridge.hpp"
+#include "backends/web/web_device.hpp"
+#include "backends/web/web_renderer.hpp"
 #include "platform/engine.hpp"
-#include "platform/web/bridge.hpp"
-#include "platform/web/query.hpp"
-#include "platform/web/web_device.hpp"
-#include "platform/web/web_renderer.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/ads_sim.hpp"
+#include "backends/ads_sim/ads_sim.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/audio.hpp"
+#include "backends/sdl/audio.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/sdl/input.hpp"
+#include "backends/sdl/input.hpp"
 
 #include "platform/engine.hpp"
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/offscreen.hpp"
+#include "backends/sdl/offscreen.hpp"
 
 #include <SDL_image.h>
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/sdl/renderer.hpp"
+#include "backends/sdl/renderer.hpp"
 
 namespace bah {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/pictures.hpp"
+#include "backends/sdl/pictures.hpp"
 
 #include <SDL_image.h>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/renderer.hpp"
+#include "backends/sdl/renderer.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "backends/sdl/pictures.hpp"
+#include "backends/sdl/text.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/engine.hpp"
 #include "platform/sprite_layout.hpp"
-#include "platform/sdl/pictures.hpp"
-#include "platform/sdl/text.hpp"
 
 namespace bah {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_device.hpp"
+#include "backends/sdl/sdl_device.hpp"
 
 #include "platform/log.hpp"
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/text.hpp"
+#include "backends/sdl/text.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/window_state.hpp"
+#include "backends/sdl/window_state.hpp"
 
 namespace bah {
 

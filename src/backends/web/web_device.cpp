@@ -1,10 +1,10 @@
-#include "platform/web/web_device.hpp"
+#include "backends/web/web_device.hpp"
 
 #include <algorithm>
 #include <cctype>
 
+#include "backends/web/bridge.hpp"
 #include "platform/log.hpp"
-#include "platform/web/bridge.hpp"
 
 namespace bah {
 

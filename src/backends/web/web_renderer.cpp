@@ -1,11 +1,11 @@
-#include "platform/web/web_renderer.hpp"
+#include "backends/web/web_renderer.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/web/bridge.hpp"
+#include "backends/web/bridge.hpp"
 
 namespace bah {
 

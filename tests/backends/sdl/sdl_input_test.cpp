@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "backends/sdl/audio.hpp"
+#include "backends/sdl/input.hpp"
+#include "backends/sdl/sdl_device.hpp"
 #include "common/harness.hpp"
 #include "platform/registry.hpp"
-#include "platform/sdl/audio.hpp"
-#include "platform/sdl/input.hpp"
-#include "platform/sdl/sdl_device.hpp"
 
 namespace bah {
 namespace {

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "app/windowed.hpp"
+#include "backends/sdl/offscreen.hpp"
 #include "common/harness.hpp"
-#include "platform/sdl/offscreen.hpp"
 
 namespace bah {
 namespace {

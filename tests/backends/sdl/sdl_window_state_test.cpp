@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/window_state.hpp"
+#include "backends/sdl/window_state.hpp"
 
 namespace bah {
 namespace {
