@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "backends/ads_sim/ads_overlay.hpp"
+
 namespace bah {
 
 namespace {
@@ -255,6 +257,10 @@ AdsOnScreen AdsSim::onScreen(const Viewport& screen) const {
     break;
   }
   return s;
+}
+
+void AdsSim::drawOver(const Viewport& screen, ScreenShapes& out) const {
+  layoutAdsOverlay(onScreen(screen), screen, out);
 }
 
 }  // namespace bah

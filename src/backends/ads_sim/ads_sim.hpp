@@ -58,6 +58,7 @@ class AdsSim final : public AdsSdk {
 
   // Also remembers the size, so a tap hits the close button where it was drawn.
   AdsOnScreen onScreen(const Viewport& screen) const override;
+  void drawOver(const Viewport& screen, ScreenShapes& out) const override;
 
  private:
   struct Banner;

@@ -66,7 +66,7 @@ void WorldRenderer::draw(Viewport target) {
       drawText(id, *o->text);
   }
   flush();
-  drawAds();
+  drawOver();
   flush();
   stats_.items = static_cast<int>(items_.size());
 
@@ -121,42 +121,24 @@ void WorldRenderer::drawParticles(const ParticleSystem::Emitter& e) {
   }
 }
 
-void WorldRenderer::drawAds() {
-  AdsSdk* ads = engine_.ads();
-  if (!ads) return;
-  const AdsOnScreen s = ads->onScreen(target_);
-  auto box = [&](const ScreenRect& r, SDL_Color c) { screenBox(r, c); };
-  auto label = [&](const char* text, float cx, float cy, float px, SDL_Color c) { screenLabel(text, cx, cy, px, c); };
-  const float unit = static_cast<float>(target_.height) / 720.0f;
-  if (s.banner && s.bannerRect.w > 0) {
-    box(s.bannerRect, {255, 255, 255, 255});
-    const ScreenRect edge{s.bannerRect.x, s.bannerRect.y + s.bannerRect.h - 3 * unit, s.bannerRect.w, 3 * unit};
-    box(edge, {90, 90, 90, 255});
-    label("Test ad", s.bannerRect.x + s.bannerRect.w * 0.5f, s.bannerRect.y + s.bannerRect.h * 0.5f,
-          std::max(12.0f, s.bannerRect.h * 0.5f), {60, 60, 60, 255});
-  }
-  if (s.fullScreen == AdsOnScreen::FullScreen::none) return;
-  const float W = static_cast<float>(target_.width), H = static_cast<float>(target_.height);
-  box({0, 0, W, H}, {38, 44, 64, 255});
-  const bool rewarded = s.fullScreen == AdsOnScreen::FullScreen::rewarded;
-  label(rewarded ? "Test ad: rewarded" : "Test ad", W * 0.5f, H * 0.42f, 64 * unit, {255, 255, 255, 255});
-  if (rewarded) {
-    char line[48];
-    if (s.rewardGranted || s.rewardCountdown <= 0)
-      std::snprintf(line, sizeof line, "Reward granted");
-    else
-      std::snprintf(line, sizeof line, "Reward in %d s", static_cast<int>(std::ceil(s.rewardCountdown)));
-    label(line, W * 0.5f, H * 0.58f, 40 * unit, {255, 230, 120, 255});
-  }
-  const ScreenRect& r = s.closeRect;
-  if (r.w > 0 && r.h > 0) {
-    box(r, {232, 65, 60, 255});
-    // A white X of two bars across the button.
-    const float half = std::min(r.w, r.h) * 0.3f, thick = std::min(r.w, r.h) * 0.07f;
-    for (float turn : {45.0f, -45.0f}) {
-      const float rad = turn / kDegPerRad, c = std::cos(rad), sn = std::sin(rad);
-      const Affine bar{c, -sn, sn, c, r.x + r.w * 0.5f, r.y + r.h * 0.5f};
-      quad(nullptr, bar, -half, -thick, half, thick, 0, 0, 1, 1, {255, 255, 255, 255});
+void WorldRenderer::drawOver() {
+  shapes_.clear();
+  if (AdsSdk* ads = engine_.ads()) ads->drawOver(target_, shapes_);
+  for (const ScreenShape& s : shapes_.items) {
+    const SDL_Color c = toSdl(s.color);
+    switch (s.kind) {
+      case ScreenShape::Kind::box:
+        screenBox({s.x, s.y, s.w, s.h}, c);
+        break;
+      case ScreenShape::Kind::bar: {
+        const float rad = s.degrees / kDegPerRad, cs = std::cos(rad), sn = std::sin(rad);
+        const Affine bar{cs, -sn, sn, cs, s.x, s.y};
+        quad(nullptr, bar, -s.w * 0.5f, -s.h * 0.5f, s.w * 0.5f, s.h * 0.5f, 0, 0, 1, 1, c);
+        break;
+      }
+      case ScreenShape::Kind::label:
+        screenLabel(s.text.c_str(), s.x, s.y, s.h, c);
+        break;
     }
   }
 }
@@ -194,18 +176,12 @@ void WorldRenderer::drawTurnHint() {
 
 void WorldRenderer::quad(SDL_Texture* tex, const Affine& a, float x0, float y0, float x1, float y1, float u0,
                          float v0, float u1, float v1, SDL_Color c) {
+  if (!quadOnTarget(a, x0, y0, x1, y1, target_)) return;
   SDL_Vertex q[4];
   a.apply(x0, y1, q[0].position.x, q[0].position.y);
   a.apply(x1, y1, q[1].position.x, q[1].position.y);
   a.apply(x1, y0, q[2].position.x, q[2].position.y);
   a.apply(x0, y0, q[3].position.x, q[3].position.y);
-  float minX = q[0].position.x, maxX = minX, minY = q[0].position.y, maxY = minY;
-  for (int i = 1; i < 4; ++i) {
-    minX = std::min(minX, q[i].position.x), maxX = std::max(maxX, q[i].position.x);
-    minY = std::min(minY, q[i].position.y), maxY = std::max(maxY, q[i].position.y);
-  }
-  if (maxX < 0 || maxY < 0 || minX > static_cast<float>(target_.width) || minY > static_cast<float>(target_.height))
-    return;
   q[0].tex_coord = {u0, v0};
   q[1].tex_coord = {u1, v0};
   q[2].tex_coord = {u1, v1};

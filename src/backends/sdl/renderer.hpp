@@ -8,6 +8,7 @@
 #include "backends/sdl/text.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/engine.hpp"
+#include "platform/screen_shapes.hpp"
 #include "platform/sprite_layout.hpp"
 
 namespace bah {
@@ -46,7 +47,8 @@ class WorldRenderer {
   void drawSprite(ObjectId id, const Sprite& s);
   void drawText(ObjectId id, const Text& t);
   void drawParticles(const ParticleSystem::Emitter& e);
-  void drawAds();
+  // What the ads SDK shows over the game.
+  void drawOver();
   // In target pixels, y down.
   void screenBox(const ScreenRect& r, SDL_Color c);
   void screenLabel(const char* text, float cx, float cy, float px, SDL_Color c);
@@ -65,6 +67,7 @@ class WorldRenderer {
   View view_;
   Vec3 camera_;
   std::vector<DrawItem> items_;
+  ScreenShapes shapes_;
   SpriteLayout layout_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;

@@ -99,7 +99,7 @@ void WebRenderer::build(Viewport target) {
       drawText(affineOf(id), t.text, t.height, t.wrapWidth, t.color);
     }
   }
-  drawAds();
+  drawOver();
   stats_.items = static_cast<int>(items_.size());
 }
 
@@ -151,59 +151,30 @@ void WebRenderer::drawParticles(const ParticleSystem::Emitter& e) {
   }
 }
 
-void WebRenderer::drawAds() {
-  AdsSdk* ads = engine_.ads();
-  if (!ads) return;
-  const AdsOnScreen s = ads->onScreen(target_);
-  auto box = [&](const ScreenRect& r, Color c) { rect(1, 0, 0, 1, 0, 0, r.x, r.y, r.w, r.h, c); };
-  // Screen space, y down: local y is flipped back by the affine.
-  auto label = [&](const char* text, float cx, float cy, float px, Color c) {
-    drawText({1, 0, 0, -1, cx, cy}, text, px, 0, c);
-  };
-  const float unit = static_cast<float>(target_.height) / 720.0f;
-  if (s.banner && s.bannerRect.w > 0) {
-    box(s.bannerRect, {1, 1, 1, 1});
-    box({s.bannerRect.x, s.bannerRect.y + s.bannerRect.h - 3 * unit, s.bannerRect.w, 3 * unit}, {0.35f, 0.35f, 0.35f, 1});
-    label("Test Ad", s.bannerRect.x + s.bannerRect.w * 0.5f, s.bannerRect.y + s.bannerRect.h * 0.5f,
-          std::max(12.0f, s.bannerRect.h * 0.5f), {0.24f, 0.24f, 0.24f, 1});
-  }
-  if (s.fullScreen == AdsOnScreen::FullScreen::none) return;
-  const float W = static_cast<float>(target_.width), H = static_cast<float>(target_.height);
-  box({0, 0, W, H}, {38 / 255.0f, 44 / 255.0f, 64 / 255.0f, 1});
-  const bool rewarded = s.fullScreen == AdsOnScreen::FullScreen::rewarded;
-  label(rewarded ? "Test Ad: rewarded" : "Test Ad", W * 0.5f, H * 0.42f, 64 * unit, {1, 1, 1, 1});
-  if (rewarded) {
-    char line[48];
-    if (s.rewardGranted || s.rewardCountdown <= 0)
-      std::snprintf(line, sizeof line, "Reward granted");
-    else
-      std::snprintf(line, sizeof line, "Reward in %d s", static_cast<int>(std::ceil(s.rewardCountdown)));
-    label(line, W * 0.5f, H * 0.58f, 40 * unit, {1, 0.9f, 0.47f, 1});
-  }
-  const ScreenRect& r = s.closeRect;
-  if (r.w > 0 && r.h > 0) {
-    box(r, {232 / 255.0f, 65 / 255.0f, 60 / 255.0f, 1});
-    // A white X of two bars across the button.
-    const float half = std::min(r.w, r.h) * 0.3f, thick = std::min(r.w, r.h) * 0.07f;
-    for (float turn : {45.0f, -45.0f}) {
-      const float rad = turn / kDegPerRad, c = std::cos(rad), sn = std::sin(rad);
-      rect(c, sn, -sn, c, r.x + r.w * 0.5f, r.y + r.h * 0.5f, -half, -thick, 2 * half, 2 * thick, {1, 1, 1, 1});
+void WebRenderer::drawOver() {
+  shapes_.clear();
+  if (AdsSdk* ads = engine_.ads()) ads->drawOver(target_, shapes_);
+  for (const ScreenShape& s : shapes_.items) {
+    switch (s.kind) {
+      case ScreenShape::Kind::box:
+        rect(1, 0, 0, 1, 0, 0, s.x, s.y, s.w, s.h, s.color);
+        break;
+      case ScreenShape::Kind::bar: {
+        const float rad = s.degrees / kDegPerRad, cs = std::cos(rad), sn = std::sin(rad);
+        rect(cs, sn, -sn, cs, s.x, s.y, -s.w * 0.5f, -s.h * 0.5f, s.w, s.h, s.color);
+        break;
+      }
+      case ScreenShape::Kind::label:
+        // Screen space, y down: local y is flipped back by the affine.
+        drawText({1, 0, 0, -1, s.x, s.y}, s.text, s.h, 0, s.color);
+        break;
     }
   }
 }
 
 void WebRenderer::image(int pic, int bucket, const Affine& a0, float x0, float y0, float x1, float y1, float u0,
                         float v0, float u1, float v1, Color c) {
-  {
-    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-    for (int i = 0; i < 4; ++i) {
-      float X, Y;
-      a0.apply((i & 1) ? x1 : x0, (i & 2) ? y1 : y0, X, Y);
-      minX = std::min(minX, X), maxX = std::max(maxX, X), minY = std::min(minY, Y), maxY = std::max(maxY, Y);
-    }
-    if (maxX < 0 || maxY < 0 || minX > static_cast<float>(target_.width) || minY > static_cast<float>(target_.height))
-      return;
-  }
+  if (!quadOnTarget(a0, x0, y0, x1, y1, target_)) return;
   // drawImage takes a rectangle of positive size: a mirrored side becomes a
   // mirrored axis of the transform instead.
   Affine a = a0;

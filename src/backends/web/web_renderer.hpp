@@ -7,6 +7,7 @@
 
 #include "platform/draw_list.hpp"
 #include "platform/engine.hpp"
+#include "platform/screen_shapes.hpp"
 #include "platform/sprite_layout.hpp"
 
 namespace bah {
@@ -63,7 +64,8 @@ class WebRenderer {
   void drawSprite(ObjectId id, const Sprite& s);
   void drawText(const Affine& a, std::string_view text, float height, float wrapWidth, Color c);
   void drawParticles(const ParticleSystem::Emitter& e);
-  void drawAds();
+  // What the ads SDK shows over the game.
+  void drawOver();
   // Local rectangle [x0,x1]×[y0,y1] (y up) showing the picture's part
   // [u0,u1]×[v0,v1] (v down), rasterised `bucket` pixels on its longer side.
   void image(int picture, int bucket, const Affine& a, float x0, float y0, float x1, float y1, float u0, float v0,
@@ -78,6 +80,7 @@ class WebRenderer {
   View view_;
   Vec3 camera_;
   std::vector<DrawItem> items_;
+  ScreenShapes shapes_;
   SpriteLayout layout_;
   std::vector<std::int32_t> cmd_;
   std::string text_;

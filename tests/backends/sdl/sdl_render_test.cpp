@@ -4,13 +4,16 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
 
 #include "app/windowed.hpp"
+#include "backends/ads_sim/ads_sim.hpp"
 #include "backends/sdl/offscreen.hpp"
 #include "common/harness.hpp"
 
@@ -238,6 +241,34 @@ TEST_F(SdlRender, ASteadyFrameMakesNoNewTextures) {
   EXPECT_GT(textures, 5u);
   for (int i = 0; i < 3; ++i) canvas.draw();
   EXPECT_EQ(canvas.world().pictures().textureCount(), textures);
+}
+
+// The simulated ads as the overlay lays them out: a full-screen ad hides the
+// game whole, and the close button shows its cross where the tap is taken.
+TEST_F(SdlRender, FullScreenAdCoversTheGameAndCrossesItsCloseButton) {
+  load(1280, 720);
+  auto owned = std::make_unique<AdsSim>(AdsSimSettings{.latency = 0});
+  AdsSim& sim = *owned;
+  h_.engine().setAds(std::move(owned));
+  sim.initialize({});
+  sim.update(1.0 / 60);
+  auto ad = sim.createInterstitial("unit");
+  ad->load({});
+  sim.update(1.0 / 60);
+  ad->show();
+  ASSERT_TRUE(sim.blocksGame());
+  auto png = shoot();
+  ASSERT_TRUE(png->ok());
+  constexpr Rgb kAdBack{38, 44, 64}, kClose{232, 65, 60}, kWhite{255, 255, 255};
+  EXPECT_TRUE(near(png->at(20, 700), kAdBack));
+  EXPECT_TRUE(near(png->at(640, 500), kAdBack));
+  const ScreenRect r = sim.onScreen({1280, 720}).closeRect;
+  const int cx = static_cast<int>(r.x + r.w / 2), cy = static_cast<int>(r.y + r.h / 2);
+  EXPECT_TRUE(near(png->at(cx, cy), kWhite)) << "the cross's middle";
+  EXPECT_TRUE(near(png->at(cx, static_cast<int>(r.y + r.h * 0.1f)), kClose)) << "the button between the bars";
+  const int d = static_cast<int>(std::min(r.w, r.h) * 0.15f);
+  EXPECT_TRUE(near(png->at(cx + d, cy + d), kWhite)) << "a bar runs corner to corner";
+  EXPECT_TRUE(near(png->at(cx - d, cy + d), kWhite)) << "so does the other";
 }
 
 }  // namespace
