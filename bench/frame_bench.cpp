@@ -11,9 +11,9 @@
 #include "alloc_counter.hpp"
 #include "app/autoplay.hpp"
 #include "app/game_setup.hpp"
-#include "platform/ads_sim.hpp"
+#include "backends/ads_sim/ads_sim.hpp"
+#include "backends/headless/headless_device.hpp"
 #include "platform/engine.hpp"
-#include "platform/headless/headless_device.hpp"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "alloc_counter.hpp"
+#include "backends/headless/headless_device.hpp"
 #include "platform/engine.hpp"
-#include "platform/headless/headless_device.hpp"
 
 namespace {
 

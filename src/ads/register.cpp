@@ -1,5 +1,6 @@
+#include "ads/register.hpp"
+
 #include "ads/mob_ads_network.hpp"
-#include "app/game_setup.hpp"
 #include "platform/registry.hpp"
 
 namespace bah {

@@ -5,7 +5,7 @@
 
 #include "interaction/drag.hpp"
 #include "interaction/grown_ups_gate.hpp"
-#include "shell/game_manager.hpp"
+#include "state/game_manager.hpp"
 
 namespace bah {
 

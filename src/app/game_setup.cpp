@@ -4,10 +4,14 @@
 #include <filesystem>
 #include <vector>
 
+#include "ads/register.hpp"
 #include "app/options.hpp"
-#include "platform/ads_sim.hpp"
+#include "backends/ads_sim/ads_sim.hpp"
+#include "interaction/register.hpp"
 #include "platform/engine.hpp"
+#include "scenes/register.hpp"
 #include "shell/mainmenu.hpp"
+#include "shell/register.hpp"
 
 #ifndef BAH_ASSETS_DIR
 #define BAH_ASSETS_DIR "assets"

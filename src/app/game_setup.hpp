@@ -10,11 +10,7 @@ class Registry;
 class Engine;
 struct Options;
 
-// Each part of the game registers the component types scene files may name.
-void registerShell(Registry& r);
-void registerInteraction(Registry& r);
-void registerScenes(Registry& r);
-void registerAds(Registry& r);
+// Every component type of the game that scene files may name.
 void registerGame(Registry& r);
 
 // Everything a run needs before its first scene, the same for every back end:

@@ -6,8 +6,8 @@
 #include "app/options.hpp"
 #include "app/run_driver.hpp"
 #include "app/windowed.hpp"
+#include "backends/headless/headless_device.hpp"
 #include "platform/engine.hpp"
-#include "platform/headless/headless_device.hpp"
 
 namespace {
 

@@ -13,13 +13,14 @@
 #include "app/game_setup.hpp"
 #include "app/options.hpp"
 #include "app/run_driver.hpp"
+#include "app/screenshots.hpp"
+#include "backends/sdl/audio.hpp"
+#include "backends/sdl/input.hpp"
+#include "backends/sdl/offscreen.hpp"
+#include "backends/sdl/renderer.hpp"
+#include "backends/sdl/sdl_device.hpp"
+#include "backends/sdl/window_state.hpp"
 #include "platform/engine.hpp"
-#include "platform/sdl/audio.hpp"
-#include "platform/sdl/input.hpp"
-#include "platform/sdl/offscreen.hpp"
-#include "platform/sdl/renderer.hpp"
-#include "platform/sdl/sdl_device.hpp"
-#include "platform/sdl/window_state.hpp"
 
 namespace bah {
 

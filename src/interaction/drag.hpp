@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "interaction/pointer_drag.hpp"
-#include "shell/game_manager.hpp"
+#include "state/game_manager.hpp"
 
 namespace bah {
 

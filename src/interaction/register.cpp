@@ -1,4 +1,5 @@
-#include "app/game_setup.hpp"
+#include "interaction/register.hpp"
+
 #include "interaction/arrows.hpp"
 #include "interaction/effects.hpp"
 #include "interaction/mix_ingredients.hpp"

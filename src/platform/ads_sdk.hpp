@@ -13,6 +13,8 @@
 
 namespace bah {
 
+struct ScreenShapes;
+
 // Handlers an ad raises one of its events to. Each handler is kept under its
 // owner, so an owner detaches exactly what it attached.
 template <class... Args>
@@ -163,6 +165,9 @@ class AdsSdk {
 
   // Laid out on `screen`, clear of its safe insets.
   virtual AdsOnScreen onScreen(const Viewport& /*screen*/) const { return {}; }
+  // Appends what the renderer draws over the game for the SDK, laid out on
+  // `screen`; a real SDK draws its own views and adds nothing.
+  virtual void drawOver(const Viewport& /*screen*/, ScreenShapes& /*out*/) const {}
   // A simulated SDK simulates the device's network too, so the game and the
   // ads see the same one; a real SDK leaves that to the device.
   virtual std::optional<Reachability> simulatedNetwork() const { return std::nullopt; }

@@ -38,16 +38,20 @@ ScreenAffine screenAffine(const World& world, ObjectId id, Vec3 camera, const Vi
           at.y - (t.position.y - camera.y) * p};
 }
 
-bool spriteOnTarget(const Sprite& s, const ScreenAffine& a, Viewport target) {
-  if (!(std::abs(s.size.x) > 0) || !(std::abs(s.size.y) > 0)) return false;
-  const Rect r = localRect(s);
+bool quadOnTarget(const ScreenAffine& a, float x0, float y0, float x1, float y1, Viewport target) {
   float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
   for (int i = 0; i < 4; ++i) {
     float X, Y;
-    a.apply((i & 1) ? r.x1 : r.x0, (i & 2) ? r.y1 : r.y0, X, Y);
+    a.apply((i & 1) ? x1 : x0, (i & 2) ? y1 : y0, X, Y);
     minX = std::min(minX, X), maxX = std::max(maxX, X), minY = std::min(minY, Y), maxY = std::max(maxY, Y);
   }
   return !(maxX < 0 || maxY < 0 || minX > static_cast<float>(target.width) || minY > static_cast<float>(target.height));
+}
+
+bool spriteOnTarget(const Sprite& s, const ScreenAffine& a, Viewport target) {
+  if (!(std::abs(s.size.x) > 0) || !(std::abs(s.size.y) > 0)) return false;
+  const Rect r = localRect(s);
+  return quadOnTarget(a, r.x0, r.y0, r.x1, r.y1, target);
 }
 
 bool layoutSprite(const Sprite& s, const ScreenAffine& a, float pw, float ph, SpriteLayout& out) {

@@ -29,6 +29,9 @@ struct SpriteLayout {
   std::vector<SpriteQuad> quads;  // kept between sprites: no allocation in a steady frame
 };
 
+// False when the local rectangle [x0,x1]×[y0,y1] lies wholly off the target:
+// the one off-screen test of every renderer.
+bool quadOnTarget(const ScreenAffine& a, float x0, float y0, float x1, float y1, Viewport target);
 // False when the sprite is empty or lies wholly off the target.
 bool spriteOnTarget(const Sprite& s, const ScreenAffine& a, Viewport target);
 // `picW`, `picH`: the picture's natural size in pixels. False: nothing to draw.

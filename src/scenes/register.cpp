@@ -1,4 +1,5 @@
-#include "app/game_setup.hpp"
+#include "scenes/register.hpp"
+
 #include "platform/registry.hpp"
 #include "scenes/scenes.hpp"
 

@@ -1,4 +1,5 @@
-#include "app/game_setup.hpp"
+#include "shell/register.hpp"
+
 #include "platform/registry.hpp"
 #include "shell/bg_sound_controller.hpp"
 #include "shell/mainmenu.hpp"

@@ -6,8 +6,8 @@
 
 #include "ads/mob_ads_network.hpp"
 #include "interaction/grown_ups_gate.hpp"
-#include "shell/game_manager.hpp"
 #include "shell/store.hpp"
+#include "state/game_manager.hpp"
 
 namespace bah {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "platform/script.hpp"
-#include "shell/game_manager.hpp"
+#include "state/game_manager.hpp"
 
 namespace bah {
 

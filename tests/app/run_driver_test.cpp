@@ -8,7 +8,7 @@
 
 #include "app/options.hpp"
 #include "common/harness.hpp"
-#include "platform/ads_sim.hpp"
+#include "backends/ads_sim/ads_sim.hpp"
 
 namespace bah::test {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/headless_device.hpp"
 #include "platform/engine.hpp"
-#include "platform/headless/headless_device.hpp"
 
 namespace bah::test {
 

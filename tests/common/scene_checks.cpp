@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "ads/mob_ads_network.hpp"
-#include "platform/ads_sim.hpp"
-#include "shell/game_manager.hpp"
+#include "backends/ads_sim/ads_sim.hpp"
+#include "state/game_manager.hpp"
 
 namespace bah::test {
 

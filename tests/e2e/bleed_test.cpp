@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/autoplay.hpp"
+#include "backends/sdl/offscreen.hpp"
 #include "common/harness.hpp"
-#include "platform/sdl/offscreen.hpp"
 #include "platform/view.hpp"
 
 namespace bah::test {

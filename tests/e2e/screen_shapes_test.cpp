@@ -12,10 +12,10 @@
 #include <sstream>
 
 #include "app/autoplay.hpp"
+#include "backends/ads_sim/ads_sim.hpp"
 #include "common/harness.hpp"
 #include "interaction/drag.hpp"
-#include "platform/ads_sim.hpp"
-#include "shell/game_manager.hpp"
+#include "state/game_manager.hpp"
 
 namespace bah::test {
 namespace {

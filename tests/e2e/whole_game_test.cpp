@@ -7,9 +7,9 @@
 
 #include "app/autoplay.hpp"
 #include "app/monkey.hpp"
+#include "backends/ads_sim/ads_sim.hpp"
 #include "common/harness.hpp"
-#include "platform/ads_sim.hpp"
-#include "shell/game_manager.hpp"
+#include "state/game_manager.hpp"
 
 namespace bah::test {
 namespace {

@@ -10,7 +10,9 @@
 
 #include "app/game_setup.hpp"
 #include "common/harness.hpp"
-#include "shell/game_manager.hpp"
+#include "interaction/register.hpp"
+#include "scenes/register.hpp"
+#include "state/game_manager.hpp"
 
 namespace bah::test {
 

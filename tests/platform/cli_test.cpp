@@ -179,6 +179,7 @@ TEST(CommandLine, ABrokenParticlePresetStopsEveryBackEndWithOneLine) {
   // The window runs on SDL's dummy driver, named so it counts as asked for.
   for (const char* how : {"--headless --seconds 1", "--seconds 1"}) {
     SCOPED_TRACE(how);
+    if (!BAH_HAVE_SDL && std::string(how).find("--headless") == std::string::npos) continue;
     const ProcessRun r = run(std::string(how) + " --assets " + a.root.string(),
                              "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null");
     EXPECT_EQ(r.code, 1) << joined(r);
@@ -187,7 +188,21 @@ TEST(CommandLine, ABrokenParticlePresetStopsEveryBackEndWithOneLine) {
   }
 }
 
+// Built without SDL, the window and the screenshots are refused plainly.
+TEST(CommandLine, WithoutTheSdlBackEndAWindowIsRefusedWithOneLine) {
+  if (BAH_HAVE_SDL) GTEST_SKIP() << "built with the SDL back end";
+  const std::string assets = std::string(" --assets ") + BAH_ASSETS_DIR;
+  for (const char* how : {"--seconds 1", "--headless --seconds 0.5 --screenshots /tmp/bah_cli_no_sdl"}) {
+    SCOPED_TRACE(how);
+    const ProcessRun r = run(how + assets);
+    EXPECT_NE(r.code, 0);
+    ASSERT_EQ(r.lines.size(), 1u) << joined(r);
+    EXPECT_NE(r.lines[0].find("built without the SDL back end"), std::string::npos) << r.lines[0];
+  }
+}
+
 TEST(CommandLine, ScreenshotsThatCannotBeWrittenFailTheRunWithOneLine) {
+  if (!BAH_HAVE_SDL) GTEST_SKIP() << "built without the SDL back end, which draws screenshots";
   const std::string kScene1 = std::string("--headless --assets ") + BAH_ASSETS_DIR + " --scene 1";
   std::string tmpl = (fs::temp_directory_path() / "bah_cli_shots_XXXXXX").string();
   ASSERT_NE(mkdtemp(tmpl.data()), nullptr);

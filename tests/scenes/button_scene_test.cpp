@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ads/mob_ads_network.hpp"
+#include "backends/ads_sim/ads_sim.hpp"
 #include "common/harness.hpp"
-#include "platform/ads_sim.hpp"
 #include "scenes/truck_chain.hpp"
 
 namespace bah::test {

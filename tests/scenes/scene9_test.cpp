@@ -7,7 +7,7 @@
 #include "common/scene_checks.hpp"
 #include "interaction/drag.hpp"
 #include "scenes/scene9.hpp"
-#include "shell/game_manager.hpp"
+#include "state/game_manager.hpp"
 
 namespace bah::test {
 namespace {

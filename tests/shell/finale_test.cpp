@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "ads/mob_ads_network.hpp"
+#include "backends/ads_sim/ads_sim.hpp"
 #include "common/harness.hpp"
-#include "platform/ads_sim.hpp"
-#include "shell/game_manager.hpp"
 #include "shell/shell_checks.hpp"
 #include "shell/store.hpp"
+#include "state/game_manager.hpp"
 
 namespace bah::test {
 namespace {

@@ -12,10 +12,10 @@
 #include "ads/mob_ads_network.hpp"
 #include "app/game_setup.hpp"
 #include "app/options.hpp"
+#include "backends/ads_sim/ads_sim.hpp"
 #include "common/harness.hpp"
-#include "platform/ads_sim.hpp"
-#include "shell/shell_checks.hpp"
 #include "shell/mainmenu.hpp"
+#include "shell/shell_checks.hpp"
 #include "shell/store.hpp"
 
 namespace bah::test {

@@ -1,5 +1,5 @@
 # The WebAssembly page: the engine and the game as they are, the web back end
-# in src/platform/web, the page in web/. Configured through emcmake with
+# in src/backends/web, the page in web/. Configured through emcmake with
 # -DBAH_WEB=ON (tools/web/build.sh); the bundle lands in <build>/dist.
 if(NOT EMSCRIPTEN)
   message(FATAL_ERROR "BAH_WEB needs the emscripten toolchain: configure with emcmake (tools/web/build.sh)")
@@ -14,13 +14,12 @@ set(BAH_WEB_INCLUDE "${CMAKE_BINARY_DIR}/include")
 file(MAKE_DIRECTORY "${BAH_WEB_INCLUDE}")
 file(CREATE_LINK "${BAH_JSON_INCLUDE}" "${BAH_WEB_INCLUDE}/nlohmann" SYMBOLIC)
 
-file(GLOB_RECURSE BAH_PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
-list(FILTER BAH_PLATFORM_SOURCES EXCLUDE REGEX "src/platform/(sdl|web|headless)/")
-file(GLOB_RECURSE BAH_GAME_SOURCES CONFIGURE_DEPENDS
-  src/shell/*.cpp src/interaction/*.cpp src/scenes/*.cpp src/ads/*.cpp)
-file(GLOB BAH_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
+# The layers of CMakeLists.txt, folder by folder, in one program; the app's
+# entry point and address parsing are its web/ folder.
+file(GLOB BAH_LAYER_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp src/backends/ads_sim/*.cpp src/backends/web/*.cpp
+  src/state/*.cpp src/interaction/*.cpp src/ads/*.cpp src/shell/*.cpp src/scenes/*.cpp src/app/web/*.cpp)
 
-add_executable(build-a-house ${BAH_PLATFORM_SOURCES} ${BAH_GAME_SOURCES} ${BAH_WEB_SOURCES}
+add_executable(build-a-house ${BAH_LAYER_SOURCES}
   src/app/game_setup.cpp src/app/autoplay.cpp src/app/run_driver.cpp src/app/monkey.cpp src/app/screenshots.cpp)
 target_include_directories(build-a-house PRIVATE src "${BAH_WEB_INCLUDE}")
 # The scene loader catches the JSON parser's errors: a broken file is one
@@ -29,15 +28,15 @@ target_include_directories(build-a-house PRIVATE src "${BAH_WEB_INCLUDE}")
 # throw through JavaScript, and doubled the start-up.
 set(BAH_WEB_FLAGS -O2 -fwasm-exceptions)
 target_compile_options(build-a-house PRIVATE ${BAH_WEB_FLAGS}
-  -include "${CMAKE_SOURCE_DIR}/src/platform/web/compat_charconv.hpp")
+  -include "${CMAKE_SOURCE_DIR}/src/backends/web/compat_charconv.hpp")
 target_link_options(build-a-house PRIVATE ${BAH_WEB_FLAGS}
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432
   -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,ccall,callMain
   -sINVOKE_RUN=0
-  "--js-library=${CMAKE_SOURCE_DIR}/src/platform/web/library_bah.js")
-set_property(TARGET build-a-house APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/src/platform/web/library_bah.js")
+  "--js-library=${CMAKE_SOURCE_DIR}/src/backends/web/library_bah.js")
+set_property(TARGET build-a-house APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/src/backends/web/library_bah.js")
 
 # The bundle: plain static files any host can serve.
 set(BAH_DIST "${CMAKE_BINARY_DIR}/dist")

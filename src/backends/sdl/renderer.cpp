@@ -1,0 +1,213 @@
+#include "backends/sdl/renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace bah {
+
+namespace {
+
+constexpr std::size_t kMaxBatchVertices = 40000;
+constexpr long kSweepEvery = 120;   // frames
+constexpr long kUnusedFrames = 600;  // a texture not drawn for 10 s is freed
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+
+}  // namespace
+
+WorldRenderer::WorldRenderer(SDL_Renderer* renderer, Engine& engine)
+    : renderer_(renderer),
+      engine_(engine),
+      pictures_(renderer, engine.loader(), engine.log()),
+      texts_(renderer, engine.loader(), engine.log()) {
+  items_.reserve(512);
+  vertices_.reserve(4096);
+  indices_.reserve(6144);
+}
+
+void WorldRenderer::dropTextures() {
+  pictures_.clearTextures();
+  texts_.clear();
+}
+
+WorldRenderer::Affine WorldRenderer::affineOf(ObjectId id) const {
+  return screenAffine(engine_.world(), id, camera_, view_);
+}
+
+void WorldRenderer::draw(Viewport target) {
+  target_ = target;
+  view_ = View::of(target);
+  ppu_ = view_.pixelsPerUnit;
+  World& world = engine_.world();
+  camera_ = world.worldPosition(engine_.camera());
+  stats_ = {};
+  pictures_.beginFrame();
+  pictures_.limitSide(std::max(target.width, target.height));
+  texts_.beginFrame();
+
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+  SDL_RenderClear(renderer_);
+
+  collectDrawList(engine_, items_);
+  const auto& emitters = engine_.particles().emitters();
+  for (const DrawItem& it : items_) {
+    if (it.kind == DrawItem::particles) {
+      drawParticles(emitters[it.index]);
+      continue;
+    }
+    const ObjectId id{it.index, it.gen};
+    const Object* o = world.get(id);
+    if (it.kind == DrawItem::sprite)
+      drawSprite(id, *o->sprite);
+    else
+      drawText(id, *o->text);
+  }
+  flush();
+  drawOver();
+  flush();
+  stats_.items = static_cast<int>(items_.size());
+
+  if (++frames_ % kSweepEvery == 0) {
+    pictures_.sweep(kUnusedFrames);
+    texts_.sweep(kUnusedFrames);
+  }
+}
+
+void WorldRenderer::drawSprite(ObjectId id, const Sprite& s) {
+  const Affine a = affineOf(id);
+  if (!spriteOnTarget(s, a, target_)) return;  // off the target: not even rasterised
+  PictureCache::File* f = pictures_.file(s.picture);
+  if (!f || !layoutSprite(s, a, f->width, f->height, layout_)) return;
+  SDL_Texture* tex = pictures_.texture(*f, layout_.rasterSide);
+  if (!tex) return;
+  const SDL_Color c = toSdl(s.color);
+  for (const SpriteQuad& q : layout_.quads) quad(tex, a, q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, c);
+}
+
+void WorldRenderer::drawText(ObjectId id, const Text& t) {
+  const Affine a = affineOf(id);
+  const float k = std::max(std::hypot(a.m00, a.m10), std::hypot(a.m01, a.m11));  // pixels per local unit
+  const int px = pictureBucket(t.height * k, 512);
+  const int wrap = t.wrapWidth > 0 ? static_cast<int>(std::lround(t.wrapWidth * static_cast<float>(px) / t.height)) : 0;
+  const TextCache::Line line = texts_.get(t.text, px, wrap);
+  if (!line.texture) return;
+  const float unit = t.height / static_cast<float>(px);  // local units per texture pixel
+  const float hw = static_cast<float>(line.w) * unit * 0.5f, hh = static_cast<float>(line.h) * unit * 0.5f;
+  quad(line.texture, a, -hw, -hh, hw, hh, 0, 0, 1, 1, toSdl(t.color));
+}
+
+void WorldRenderer::drawParticles(const ParticleSystem::Emitter& e) {
+  const ParticlePreset& p = *e.preset;
+  PictureCache::File* f = pictures_.file(p.picture);
+  if (!f) return;
+  const float aspect = f->height / f->width;
+  // Born up to 1.3 × the preset size: one texture serves the whole effect.
+  const float biggest = std::max(p.size * 1.3f, p.sizeEnd) * ppu_ * std::max(1.0f, aspect);
+  SDL_Texture* tex = pictures_.texture(*f, biggest);
+  if (!tex) return;
+  const double now = engine_.gameTime();
+  for (const Particle& q : e.particles) {
+    Vec3 pos;
+    float size;
+    Color col;
+    if (!ParticleSystem::sample(p, q, now, pos, size, col) || !(size > 0) || !(col.a > 0)) continue;
+    const Affine a{ppu_, 0, 0, -ppu_, view_.centre.x + (pos.x - camera_.x) * ppu_,
+                   view_.centre.y - (pos.y - camera_.y) * ppu_};
+    const float hw = size * 0.5f, hh = size * aspect * 0.5f;
+    quad(tex, a, -hw, -hh, hw, hh, 0, 0, 1, 1, toSdl(col));
+  }
+}
+
+void WorldRenderer::drawOver() {
+  shapes_.clear();
+  if (AdsSdk* ads = engine_.ads()) ads->drawOver(target_, shapes_);
+  for (const ScreenShape& s : shapes_.items) {
+    const SDL_Color c = toSdl(s.color);
+    switch (s.kind) {
+      case ScreenShape::Kind::box:
+        screenBox({s.x, s.y, s.w, s.h}, c);
+        break;
+      case ScreenShape::Kind::bar: {
+        const float rad = s.degrees / kDegPerRad, cs = std::cos(rad), sn = std::sin(rad);
+        const Affine bar{cs, -sn, sn, cs, s.x, s.y};
+        quad(nullptr, bar, -s.w * 0.5f, -s.h * 0.5f, s.w * 0.5f, s.h * 0.5f, 0, 0, 1, 1, c);
+        break;
+      }
+      case ScreenShape::Kind::label:
+        screenLabel(s.text.c_str(), s.x, s.y, s.h, c);
+        break;
+    }
+  }
+}
+
+namespace {
+constexpr ScreenAffine kScreen{1, 0, 0, -1, 0, 0};  // local = target pixels, y flipped back
+}  // namespace
+
+void WorldRenderer::screenBox(const ScreenRect& r, SDL_Color c) {
+  quad(nullptr, kScreen, r.x, -r.y - r.h, r.x + r.w, -r.y, 0, 0, 1, 1, c);
+}
+
+void WorldRenderer::screenLabel(const char* text, float cx, float cy, float px, SDL_Color c) {
+  const TextCache::Line line = texts_.get(text, pictureBucket(px, 512), 0);
+  if (!line.texture) return;
+  const float k = px / static_cast<float>(pictureBucket(px, 512));
+  const float hw = static_cast<float>(line.w) * k * 0.5f, hh = static_cast<float>(line.h) * k * 0.5f;
+  quad(line.texture, kScreen, cx - hw, -cy - hh, cx + hw, -cy + hh, 0, 0, 1, 1, c);
+}
+
+void WorldRenderer::drawTurnHint() {
+  const float W = static_cast<float>(target_.width), H = static_cast<float>(target_.height);
+  texts_.beginFrame();
+  screenBox({0, 0, W, H}, {38, 44, 64, 230});
+  // A phone on its side, drawn as a framed screen.
+  const float side = std::min(W, H) * 0.35f;
+  const ScreenRect phone{(W - side) * 0.5f, H * 0.42f - side * 0.3f, side, side * 0.6f};
+  screenBox(phone, {255, 255, 255, 255});
+  screenBox({phone.x + side * 0.06f, phone.y + side * 0.06f, side * 0.88f, side * 0.48f}, {150, 214, 255, 255});
+  const float px = std::clamp(W / 14.0f, 14.0f, 64.0f);
+  screenLabel("Turn your phone sideways", W * 0.5f, phone.y + phone.h + px * 1.2f, px, {255, 255, 255, 255});
+  screenLabel("to play", W * 0.5f, phone.y + phone.h + px * 2.4f, px, {255, 255, 255, 255});
+  flush();
+}
+
+void WorldRenderer::quad(SDL_Texture* tex, const Affine& a, float x0, float y0, float x1, float y1, float u0,
+                         float v0, float u1, float v1, SDL_Color c) {
+  if (!quadOnTarget(a, x0, y0, x1, y1, target_)) return;
+  SDL_Vertex q[4];
+  a.apply(x0, y1, q[0].position.x, q[0].position.y);
+  a.apply(x1, y1, q[1].position.x, q[1].position.y);
+  a.apply(x1, y0, q[2].position.x, q[2].position.y);
+  a.apply(x0, y0, q[3].position.x, q[3].position.y);
+  q[0].tex_coord = {u0, v0};
+  q[1].tex_coord = {u1, v0};
+  q[2].tex_coord = {u1, v1};
+  q[3].tex_coord = {u0, v1};
+  for (auto& v : q) v.color = c;
+  if (tex != batchTexture_ || vertices_.size() >= kMaxBatchVertices) {
+    flush();
+    batchTexture_ = tex;
+  }
+  const int base = static_cast<int>(vertices_.size());
+  vertices_.insert(vertices_.end(), q, q + 4);
+  for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+  ++stats_.quads;
+}
+
+void WorldRenderer::flush() {
+  if (vertices_.empty()) return;
+  if (SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                         indices_.data(), static_cast<int>(indices_.size())) != 0 &&
+      !geometryFailed_) {
+    geometryFailed_ = true;
+    engine_.log().error(std::string("drawing: SDL_RenderGeometry failed (") + SDL_GetError() + ")");
+  }
+  ++stats_.batches;
+  vertices_.clear();
+  indices_.clear();
+}
+
+}  // namespace bah

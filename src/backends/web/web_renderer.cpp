@@ -1,0 +1,203 @@
+#include "backends/web/web_renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "backends/web/bridge.hpp"
+
+namespace bah {
+
+namespace {
+constexpr int kTextBucketCap = 512;
+
+bool endsWithSvg(std::string_view n) {
+  if (n.size() < 4) return false;
+  std::string_view e = n.substr(n.size() - 4);
+  return (e[0] == '.') && (e[1] | 32) == 's' && (e[2] | 32) == 'v' && (e[3] | 32) == 'g';
+}
+}  // namespace
+
+void WebRenderer::put(float v) {
+  std::int32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);  // the page reads this slot as a float
+  cmd_.push_back(bits);
+}
+
+const WebRenderer::Picture* WebRenderer::picture(std::string_view name, int& id) {
+  auto it = ids_.find(name);
+  if (it == ids_.end()) {
+    id = static_cast<int>(pictures_.size());
+    Picture p;
+    p.name = std::string(name);
+    p.svg = endsWithSvg(name);
+    pictures_.push_back(std::move(p));
+    ids_.emplace(std::string(name), id);
+    ++pending_;
+    bah_js_picture(id, pictures_.back().name.c_str());
+    return nullptr;
+  }
+  id = it->second;
+  const Picture& p = pictures_[static_cast<std::size_t>(id)];
+  return p.width > 0 && !p.failed ? &p : nullptr;
+}
+
+void WebRenderer::pictureReady(int id, float width, float height) {
+  if (id < 0 || id >= static_cast<int>(pictures_.size())) return;
+  Picture& p = pictures_[static_cast<std::size_t>(id)];
+  if (p.width > 0 || p.failed) return;
+  if (!(width > 0) || !(height > 0)) return pictureFailed(id);
+  p.width = width;
+  p.height = height;
+  --pending_;
+}
+
+void WebRenderer::pictureFailed(int id) {
+  if (id < 0 || id >= static_cast<int>(pictures_.size())) return;
+  Picture& p = pictures_[static_cast<std::size_t>(id)];
+  if (p.failed || p.width > 0) return;
+  p.failed = true;
+  --pending_;
+  engine_.log().error("sprites/" + p.name + ": the browser cannot load the picture");
+}
+
+WebRenderer::Affine WebRenderer::affineOf(ObjectId id) const {
+  return screenAffine(engine_.world(), id, camera_, view_);
+}
+
+void WebRenderer::draw(Viewport target) {
+  build(target);
+  bah_js_draw(cmd_.data(), static_cast<int>(cmd_.size()), text_.c_str());
+}
+
+void WebRenderer::build(Viewport target) {
+  target_ = target;
+  view_ = View::of(target);
+  ppu_ = view_.pixelsPerUnit;
+  World& world = engine_.world();
+  camera_ = world.worldPosition(engine_.camera());
+  stats_ = {};
+  cmd_.clear();
+  text_.clear();
+  put(static_cast<std::int32_t>(opClear));
+  put(kBackground.r), put(kBackground.g), put(kBackground.b);
+
+  collectDrawList(engine_, items_);
+  const auto& emitters = engine_.particles().emitters();
+  for (const DrawItem& it : items_) {
+    if (it.kind == DrawItem::particles) {
+      drawParticles(emitters[it.index]);
+      continue;
+    }
+    const ObjectId id{it.index, it.gen};
+    const Object* o = world.get(id);
+    if (it.kind == DrawItem::sprite) {
+      drawSprite(id, *o->sprite);
+    } else {
+      const Text& t = *o->text;
+      drawText(affineOf(id), t.text, t.height, t.wrapWidth, t.color);
+    }
+  }
+  drawOver();
+  stats_.items = static_cast<int>(items_.size());
+}
+
+void WebRenderer::drawSprite(ObjectId id, const Sprite& s) {
+  const Affine a = affineOf(id);
+  if (!spriteOnTarget(s, a, target_)) return;  // off the target: not even asked for
+  int pic = -1;
+  const Picture* f = picture(s.picture, pic);
+  if (!f || !layoutSprite(s, a, f->width, f->height, layout_)) return;
+  const int b = f->svg ? pictureBucket(layout_.rasterSide) : 0;
+  for (const SpriteQuad& q : layout_.quads) image(pic, b, a, q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, s.color);
+}
+
+void WebRenderer::drawText(const Affine& a, std::string_view text, float height, float wrapWidth, Color c) {
+  const float k = std::max(std::hypot(a.m00, a.m10), std::hypot(a.m01, a.m11));  // pixels per local unit
+  const int px = pictureBucket(height * k, kTextBucketCap);
+  const float unit = height / static_cast<float>(px);  // local units per text pixel
+  const float wrapPx = wrapWidth > 0 ? wrapWidth / unit : 0;
+  // Text space: one unit a text pixel, y down, centred on the object.
+  const std::size_t at = text_.size();
+  text_.append(text);
+  put(static_cast<std::int32_t>(opText));
+  put(static_cast<std::int32_t>(at)), put(static_cast<std::int32_t>(text.size()));
+  put(static_cast<float>(px)), put(wrapPx);
+  put(a.m00 * unit), put(a.m10 * unit), put(-a.m01 * unit), put(-a.m11 * unit), put(a.tx), put(a.ty);
+  put(c.a), put(c.r), put(c.g), put(c.b);
+  ++stats_.texts;
+}
+
+void WebRenderer::drawParticles(const ParticleSystem::Emitter& e) {
+  const ParticlePreset& p = *e.preset;
+  int pic = -1;
+  const Picture* f = picture(p.picture, pic);
+  if (!f) return;
+  const float aspect = f->height / f->width;
+  // Born up to 1.3 × the preset size: one raster serves the whole effect.
+  const float biggest = std::max(p.size * 1.3f, p.sizeEnd) * ppu_ * std::max(1.0f, aspect);
+  const int b = f->svg ? pictureBucket(biggest) : 0;
+  const double now = engine_.gameTime();
+  for (const Particle& q : e.particles) {
+    Vec3 pos;
+    float size;
+    Color col;
+    if (!ParticleSystem::sample(p, q, now, pos, size, col) || !(size > 0) || !(col.a > 0)) continue;
+    const Affine a{ppu_, 0, 0, -ppu_, view_.centre.x + (pos.x - camera_.x) * ppu_,
+                   view_.centre.y - (pos.y - camera_.y) * ppu_};
+    const float hw = size * 0.5f, hh = size * aspect * 0.5f;
+    image(pic, b, a, -hw, -hh, hw, hh, 0, 0, 1, 1, col);
+  }
+}
+
+void WebRenderer::drawOver() {
+  shapes_.clear();
+  if (AdsSdk* ads = engine_.ads()) ads->drawOver(target_, shapes_);
+  for (const ScreenShape& s : shapes_.items) {
+    switch (s.kind) {
+      case ScreenShape::Kind::box:
+        rect(1, 0, 0, 1, 0, 0, s.x, s.y, s.w, s.h, s.color);
+        break;
+      case ScreenShape::Kind::bar: {
+        const float rad = s.degrees / kDegPerRad, cs = std::cos(rad), sn = std::sin(rad);
+        rect(cs, sn, -sn, cs, s.x, s.y, -s.w * 0.5f, -s.h * 0.5f, s.w, s.h, s.color);
+        break;
+      }
+      case ScreenShape::Kind::label:
+        // Screen space, y down: local y is flipped back by the affine.
+        drawText({1, 0, 0, -1, s.x, s.y}, s.text, s.h, 0, s.color);
+        break;
+    }
+  }
+}
+
+void WebRenderer::image(int pic, int bucket, const Affine& a0, float x0, float y0, float x1, float y1, float u0,
+                        float v0, float u1, float v1, Color c) {
+  if (!quadOnTarget(a0, x0, y0, x1, y1, target_)) return;
+  // drawImage takes a rectangle of positive size: a mirrored side becomes a
+  // mirrored axis of the transform instead.
+  Affine a = a0;
+  if (x1 < x0) a.m00 = -a.m00, a.m10 = -a.m10, x0 = -x0, x1 = -x1;
+  if (y1 < y0) a.m01 = -a.m01, a.m11 = -a.m11, y0 = -y0, y1 = -y1;
+  if (!(x1 > x0) || !(y1 > y0)) return;
+  put(static_cast<std::int32_t>(opImage));
+  put(static_cast<std::int32_t>(pic)), put(static_cast<std::int32_t>(bucket));
+  // Canvas space is local space with y pointing down, so the picture's top
+  // row (v0) lands on the rectangle's top edge (y1).
+  put(a.m00), put(a.m10), put(-a.m01), put(-a.m11), put(a.tx), put(a.ty);
+  put(x0), put(-y1), put(x1 - x0), put(y1 - y0);
+  put(u0), put(v0), put(u1), put(v1);
+  put(c.a), put(c.r), put(c.g), put(c.b);
+  ++stats_.images;
+}
+
+void WebRenderer::rect(float a, float b, float c, float d, float e, float f, float x, float y, float w, float h,
+                       Color col) {
+  put(static_cast<std::int32_t>(opRect));
+  put(a), put(b), put(c), put(d), put(e), put(f);
+  put(x), put(y), put(w), put(h);
+  put(col.a), put(col.r), put(col.g), put(col.b);
+}
+
+}  // namespace bah

@@ -1,0 +1,279 @@
+// Mouse and touch through SDL's own event queue and the back end's input
+// translation into an engine, as in the window's loop; and the other device
+// services the SDL back end gives the engine.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "backends/sdl/audio.hpp"
+#include "backends/sdl/input.hpp"
+#include "backends/sdl/sdl_device.hpp"
+#include "common/harness.hpp"
+#include "platform/registry.hpp"
+
+namespace bah {
+namespace {
+
+const std::string kFixture = std::string(BAH_FIXTURES_DIR) + "/sdl";
+
+class PointerCounter final : public Component {
+  BAH_COMPONENT(PointerCounter)
+  int presses = 0, drags = 0, releases = 0;
+  void press() override { ++presses; }
+  void drag() override { ++drags; }
+  void release() override { ++releases; }
+};
+
+// How a pointer reaches SDL: what it sends for one press, move or release.
+struct Source {
+  const char* name;
+  float dpi;  // output pixels per window point
+  // SDL's duplicate of the other kind, sent first so that taking it would
+  // press the wrong object.
+  enum Kind { mouse, touch, mouseAsTouch } kind;
+};
+
+void PrintTo(const Source& s, std::ostream* os) { *os << s.name; }
+
+SDL_Event mouseButton(bool down, Vec2 points, Uint32 which) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.which = which;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  e.button.x = static_cast<Sint32>(points.x);
+  e.button.y = static_cast<Sint32>(points.y);
+  return e;
+}
+
+SDL_Event mouseMotion(Vec2 points, Uint32 which) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.which = which;
+  e.motion.x = static_cast<Sint32>(points.x);
+  e.motion.y = static_cast<Sint32>(points.y);
+  return e;
+}
+
+SDL_Event finger(Uint32 type, Vec2 fraction, SDL_FingerID id = 1, SDL_TouchID device = 7) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.touchId = device;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = fraction.x;
+  e.tfinger.y = fraction.y;
+  e.tfinger.pressure = 1;
+  return e;
+}
+
+class SdlInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    h_.engine().registry().add<PointerCounter>();
+    h_.engine().setViewport({1280, 720});
+    ASSERT_TRUE(h_.engine().loadScene(1)) << ::testing::PrintToString(h_.errors());
+  }
+  void TearDown() override { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+
+  // Through SDL's queue and the translation, then one engine frame.
+  void send(std::vector<SDL_Event> events) {
+    for (SDL_Event& e : events) ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) input_.handle(e, h_.engine(), space_);
+    h_.frames(1);
+  }
+  Vec2 screenOf(std::string_view object) { return h_.engine().worldToScreen(h_.pos(object)); }
+  PointerCounter& counter(std::string_view object) { return *h_.engine().get<PointerCounter>(h_.find(object)); }
+
+  // One press, move or release of `s` at output pixel `at`; `elsewhere` is
+  // where SDL's duplicate of it claims to be.
+  std::vector<SDL_Event> events(const Source& s, Uint32 fingerType, Vec2 at, Vec2 elsewhere) {
+    const Vec2 points = at * (1 / s.dpi), dupPoints = elsewhere * (1 / s.dpi);
+    const Vec2 fraction{at.x / 1280, at.y / 720}, dupFraction{elsewhere.x / 1280, elsewhere.y / 720};
+    const bool down = fingerType == SDL_FINGERDOWN;
+    auto mouse = [&](Vec2 p, Uint32 which) {
+      return fingerType == SDL_FINGERMOTION ? mouseMotion(p, which) : mouseButton(down, p, which);
+    };
+    switch (s.kind) {
+      case Source::mouse: return {mouse(points, 0)};
+      case Source::touch: return {mouse(dupPoints, SDL_TOUCH_MOUSEID), finger(fingerType, fraction)};
+      case Source::mouseAsTouch: return {finger(fingerType, dupFraction, 1, SDL_MOUSE_TOUCHID), mouse(points, 0)};
+    }
+    return {};
+  }
+
+  test::Harness h_{kFixture, false};
+  PointerInput input_;
+  PointerSpace space_;
+};
+
+class SdlInputFrom : public SdlInput, public ::testing::WithParamInterface<Source> {};
+
+TEST_P(SdlInputFrom, EachPressDragAndReleaseReachesTheObjectOnce) {
+  const Source s = GetParam();
+  space_.scaleX = space_.scaleY = s.dpi;
+  const Vec2 left = screenOf("left"), right = screenOf("right");
+
+  send(events(s, SDL_FINGERDOWN, left, right));
+  EXPECT_EQ(counter("left").presses, 1);
+  EXPECT_EQ(counter("right").presses, 0);
+  for (int i = 1; i <= 3; ++i) {
+    const Vec2 to = left + Vec2{40.0f * static_cast<float>(i), 10};
+    send(events(s, SDL_FINGERMOTION, to, right));
+    EXPECT_NEAR(h_.engine().pointerScreen().x, to.x, s.dpi) << "frame " << i;
+    EXPECT_NEAR(h_.engine().pointerScreen().y, to.y, s.dpi) << "frame " << i;
+  }
+  EXPECT_EQ(counter("left").drags, 3);
+  send(events(s, SDL_FINGERUP, left + Vec2{120, 10}, right));
+  EXPECT_EQ(counter("left").releases, 1);
+
+  // A second tap, on the other object.
+  send(events(s, SDL_FINGERDOWN, right, left));
+  send(events(s, SDL_FINGERUP, right, left));
+  EXPECT_EQ(counter("right").presses, 1);
+  EXPECT_EQ(counter("right").releases, 1);
+  EXPECT_EQ(counter("left").presses, 1);
+  EXPECT_EQ(counter("left").releases, 1);
+  EXPECT_EQ(counter("right").drags + counter("left").drags, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, SdlInputFrom,
+                         ::testing::Values(Source{"mouse", 1, Source::mouse}, Source{"mouse_high_dpi", 2, Source::mouse},
+                                           Source{"touch", 1, Source::touch}, Source{"touch_high_dpi", 2, Source::touch},
+                                           Source{"mouse_also_sent_as_touch", 1, Source::mouseAsTouch}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SdlInput, OnlyThePointerThatPressedCanMoveOrReleaseIt) {
+  const Vec2 left = screenOf("left"), right = screenOf("right");
+  const Vec2 leftFr{left.x / 1280, left.y / 720}, rightFr{right.x / 1280, right.y / 720};
+  send({finger(SDL_FINGERDOWN, leftFr, 1)});
+  // A second finger and the mouse come and go while the first holds.
+  send({finger(SDL_FINGERDOWN, rightFr, 2), mouseButton(true, right, 0)});
+  send({finger(SDL_FINGERMOTION, rightFr, 2), mouseMotion(right, 0)});
+  send({finger(SDL_FINGERUP, rightFr, 2), mouseButton(false, right, 0)});
+  EXPECT_EQ(counter("left").releases, 0) << "another pointer let go of the held piece";
+  EXPECT_EQ(counter("right").presses, 0);
+  EXPECT_NEAR(h_.engine().pointerScreen().x, left.x, 1);
+  send({finger(SDL_FINGERUP, leftFr, 1)});
+  EXPECT_EQ(counter("left").presses, 1);
+  EXPECT_EQ(counter("left").releases, 1);
+}
+
+TEST_F(SdlInput, APressCancelledOnFocusLossIsReleasedOnce) {
+  const Vec2 left = screenOf("left");
+  send({mouseButton(true, left, 0)});
+  input_.cancel(h_.engine());
+  h_.frames(1);
+  EXPECT_EQ(counter("left").releases, 1);
+  // The button's own release, when the window is back, is not a second one.
+  send({mouseButton(false, left, 0)});
+  EXPECT_EQ(counter("left").releases, 1);
+  EXPECT_FALSE(h_.engine().pointerHeld());
+}
+
+// ---------------------------------------------------------------- device services
+
+TEST(SdlDevice, ReachabilityFollowsTheNetworkOption) {
+  struct Case {
+    const char* option;
+    double seconds;
+    Reachability want;
+  };
+  const Case cases[] = {{"online", 0, Reachability::localNetwork},
+                        {"offline", 0, Reachability::none},
+                        {"offline", 3600, Reachability::none},
+                        {"flaky", 0, Reachability::none},
+                        {"flaky", 9.9, Reachability::none},
+                        {"flaky", 10.1, Reachability::localNetwork}};
+  for (const Case& c : cases) {
+    double now = 0;
+    SdlDevice d(nullptr, SdlDevice::networkFrom(c.option), [&] { return now; });
+    now = c.seconds;
+    EXPECT_EQ(d.reachability(), c.want) << c.option << " at " << c.seconds << " s";
+  }
+}
+
+TEST(SdlDevice, RefusesLinksThatAreNotWebOrStoreLinks) {
+  Clock clock;
+  Log log(clock);
+  log.keepLines(true);
+  log.echoErrors = false;
+  SdlDevice d(nullptr, SdlDevice::Network::online);
+  d.setLog(&log);
+  for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "/usr/bin/xterm", "-e rm"}) d.openUrl(url);
+  ASSERT_EQ(log.lines().size(), 4u);
+  for (const auto& line : log.lines()) EXPECT_TRUE(line.error) << line.text;
+}
+
+class SdlSound : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // As CTest runs it: no sound card needed.
+    if (!std::getenv("SDL_AUDIODRIVER")) {
+      SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+      SDL_setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    }
+    ASSERT_TRUE(h_.engine().loadScene(0)) << ::testing::PrintToString(h_.errors());
+    if (!audio_.openDevice(h_.engine().log())) GTEST_SKIP() << "no audio driver here";
+  }
+  test::Harness h_{kFixture, false};
+  SdlAudio audio_{kFixture};
+};
+
+TEST_F(SdlSound, EachSourceKeepsItsOwnChannel) {
+  const SoundSource clip{"click.wav", true, 0.5f};
+  const ObjectId a = h_.find("beep"), b = h_.find("truck");
+  audio_.play(a, clip);
+  audio_.play(b, clip);
+  const int chA = audio_.channelOf(a), chB = audio_.channelOf(b);
+  ASSERT_GE(chA, 0);
+  ASSERT_GE(chB, 0);
+  EXPECT_NE(chA, chB);
+  EXPECT_TRUE(Mix_Playing(chA));
+  EXPECT_EQ(Mix_Volume(chA, -1), MIX_MAX_VOLUME / 2);
+
+  audio_.play(a, clip);  // a replay restarts on the same channel
+  EXPECT_EQ(audio_.channelOf(a), chA);
+  audio_.stop(a);
+  EXPECT_EQ(audio_.channelOf(a), -1);
+  EXPECT_FALSE(Mix_Playing(chA));
+  EXPECT_TRUE(Mix_Playing(chB)) << "stopping one source stopped another";
+
+  audio_.setMuted(true);
+  EXPECT_EQ(Mix_MasterVolume(-1), 0);
+  audio_.setMuted(false);
+  EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
+  EXPECT_TRUE(h_.errors().empty()) << ::testing::PrintToString(h_.errors());
+}
+
+TEST_F(SdlSound, MoreSourcesThanChannelsTakeTheOldestChannel) {
+  const SoundSource clip{"click.wav", true, 1};
+  std::vector<ObjectId> sources;
+  for (int i = 0; i < SdlAudio::kChannels; ++i) {
+    sources.push_back(h_.world().create("voice" + std::to_string(i)));
+    audio_.play(sources.back(), clip);
+  }
+  const int oldest = audio_.channelOf(sources.front());
+  const ObjectId late = h_.world().create("late");
+  audio_.play(late, clip);
+  EXPECT_EQ(audio_.channelOf(late), oldest);
+  EXPECT_EQ(audio_.channelOf(sources.front()), -1);
+  for (std::size_t i = 1; i < sources.size(); ++i) EXPECT_GE(audio_.channelOf(sources[i]), 0) << i;
+}
+
+TEST_F(SdlSound, AClipThatCannotBeReadIsReportedOnce) {
+  const ObjectId a = h_.find("beep");
+  for (int i = 0; i < 3; ++i) audio_.play(a, SoundSource{"missing.wav"});
+  for (int i = 0; i < 3; ++i) audio_.play(a, SoundSource{"../../secret.wav"});
+  EXPECT_EQ(h_.errors().size(), 2u) << ::testing::PrintToString(h_.errors());
+  EXPECT_EQ(audio_.channelOf(a), -1);
+}
+
+}  // namespace
+}  // namespace bah
