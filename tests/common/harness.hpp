@@ -8,6 +8,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/headless/headless_device.hpp"
+#include "platform/trace.hpp"
 
 namespace bah::test {
 

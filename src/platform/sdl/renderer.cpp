@@ -122,7 +122,7 @@ void WorldRenderer::drawParticles(const ParticleSystem::Emitter& e) {
 }
 
 void WorldRenderer::drawAds() {
-  AdsSdk* ads = engine_.ads();
+  AdsSdk* ads = engine_.service<AdsSdk>();
   if (!ads) return;
   const AdsOnScreen s = ads->onScreen(target_);
   auto box = [&](const ScreenRect& r, SDL_Color c) { screenBox(r, c); };

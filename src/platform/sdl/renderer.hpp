@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/ads_sdk.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/engine.hpp"
 #include "platform/sprite_layout.hpp"

@@ -152,7 +152,7 @@ void WebRenderer::drawParticles(const ParticleSystem::Emitter& e) {
 }
 
 void WebRenderer::drawAds() {
-  AdsSdk* ads = engine_.ads();
+  AdsSdk* ads = engine_.service<AdsSdk>();
   if (!ads) return;
   const AdsOnScreen s = ads->onScreen(target_);
   auto box = [&](const ScreenRect& r, Color c) { rect(1, 0, 0, 1, 0, 0, r.x, r.y, r.w, r.h, c); };
