@@ -15,6 +15,7 @@
 #include "app/autoplay.hpp"
 #include "app/game_setup.hpp"
 #include "app/options.hpp"
+#include "platform/ads_sdk.hpp"
 #include "platform/engine.hpp"
 #include "platform/web/bridge.hpp"
 #include "platform/web/query.hpp"
