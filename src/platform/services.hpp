@@ -9,16 +9,16 @@ namespace bah {
 enum class Reachability { none = 0, carrier = 1, localNetwork = 2 };
 
 // Whether the network can be reached. The device answers, unless the game
-// plugs in another source (a simulated network that the ads see as well).
+// plugs in another source (a simulated network that other parts share).
 class Network {
  public:
   virtual ~Network() = default;
   virtual Reachability reachability() = 0;
 };
 
-// Something shown over the whole game that takes the taps while it is up (a
-// full-screen ad): the game beneath gets no input and its time stands still.
-// The engine asks it first thing every frame.
+// Something shown over the whole game that takes the taps while it is up
+// (a third-party SDK's full-screen view): the game beneath gets no input and
+// its time stands still. The engine asks it first thing every frame.
 class Overlay {
  public:
   virtual ~Overlay() = default;
