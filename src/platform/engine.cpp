@@ -1,5 +1,6 @@
 #include "platform/engine.hpp"
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/trace.hpp"
