@@ -140,7 +140,6 @@ struct AdsOnScreen {
 // the SDK must outlive them.
 class AdsSdk : public Overlay {
  public:
-
   // `done` is called once, from update(), when initialisation is complete.
   virtual void initialize(std::function<void()> done) = 0;
   virtual void setIosAppPauseOnBackground(bool pause) = 0;
