@@ -29,7 +29,7 @@ void BM_SceneFrame(benchmark::State& state) {
     device.record = false;
     Engine engine(device, device, BAH_ASSETS_DIR);
     registerGame(engine.registry());
-    engine.setAds(std::make_unique<AdsSim>());
+    plugInAds(engine, std::make_unique<AdsSim>());
     engine.loadScene(scene);
     Autoplay bot(engine, {.end = Autoplay::End::stay, .seed = 1});
     us.clear();

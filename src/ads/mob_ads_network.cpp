@@ -1,9 +1,11 @@
 #include "ads/mob_ads_network.hpp"
 
 #include <array>
+#include <nlohmann/json.hpp>
 
 #include "interaction/grown_ups_gate.hpp"
 #include "platform/fields.hpp"
+#include "platform/trace.hpp"
 #include "platform/url.hpp"
 
 namespace bah {
@@ -116,7 +118,7 @@ void MobAdsNetwork::InitializeAds() {
     InitializeWithTimeDelay();
     return;
   }
-  AdsSdk* sdk = engine().ads();
+  AdsSdk* sdk = engine().service<AdsSdk>();
   if (!sdk) return;
   // Only a stored 1 is consent; no answer yet is no consent.
   const bool consent = engine().settings().getInt("ConsentSet") == 1;
@@ -168,7 +170,7 @@ AdRequest MobAdsNetwork::CreateAdRequest() {
 // ---------------------------------------------------------------- banner
 
 void MobAdsNetwork::loadBanner() {
-  AdsSdk* sdk = engine().ads();
+  AdsSdk* sdk = engine().service<AdsSdk>();
   if (!sdk) return;
   if (bannerView) {
     traceAds([&] { return Json{{"call", "DestroyBanner"}}; });
@@ -243,7 +245,7 @@ void MobAdsNetwork::LoadInterstitial(std::int32_t id) {
     LoadInterstitial();
     return;
   }
-  AdsSdk* sdk = engine().ads();
+  AdsSdk* sdk = engine().service<AdsSdk>();
   if (!sdk) return;
   if (interstitial) {
     traceAds([&] { return Json{{"call", "DestroyInterstitial"}}; });
@@ -322,7 +324,7 @@ void MobAdsNetwork::HandleInterstitialLeftApplication() {
 // ---------------------------------------------------------------- rewarded ad
 
 void MobAdsNetwork::CreateAndLoadRewardedAd() {
-  AdsSdk* sdk = engine().ads();
+  AdsSdk* sdk = engine().service<AdsSdk>();
   if (!sdk) return;
   traceAds([&] { return Json{{"call", "CreateRewardedAd"}, {"unit", RewardedVideoId}}; });
   rewardedAd = sdk->createRewardedAd(RewardedVideoId);

@@ -5,6 +5,7 @@
 
 #include "interaction/drag.hpp"
 #include "interaction/grown_ups_gate.hpp"
+#include "platform/ads_sdk.hpp"
 #include "state/game_manager.hpp"
 
 namespace bah {
@@ -70,7 +71,7 @@ void Autoplay::beforeFrame() {
   if (done_ || !stuck_.empty()) return;
   watchProgress();
   if (done_ || !stuck_.empty()) return;
-  if (e_.ads() && e_.ads()->blocksGame() && next_ >= ops_.size()) planCloseAd();
+  if (e_.service<AdsSdk>() && e_.service<AdsSdk>()->blocksGame() && next_ >= ops_.size()) planCloseAd();
   if (next_ >= ops_.size()) {
     ops_.clear();
     next_ = 0;
@@ -113,7 +114,7 @@ void Autoplay::watchProgress() {
     done_ = true;
     return;
   }
-  if (e_.stepsRun() != lastSteps_ || (e_.ads() && e_.ads()->blocksGame())) {
+  if (e_.stepsRun() != lastSteps_ || (e_.service<AdsSdk>() && e_.service<AdsSdk>()->blocksGame())) {
     lastSteps_ = e_.stepsRun();
     lastProgress_ = e_.gameTime();
   } else if (e_.gameTime() - lastProgress_ > cfg_.patience) {
@@ -126,7 +127,7 @@ void Autoplay::watchProgress() {
 }
 
 bool Autoplay::planCloseAd() {
-  const AdsOnScreen shown = e_.ads()->onScreen(e_.viewport());
+  const AdsOnScreen shown = e_.service<AdsSdk>()->onScreen(e_.viewport());
   if (shown.fullScreen == AdsOnScreen::FullScreen::none) return false;
   const ScreenRect& r = shown.closeRect;
   ops_.push_back({Op::wait, {}, framesFor(0.5)});  // a child looks first
@@ -135,7 +136,7 @@ bool Autoplay::planCloseAd() {
 }
 
 void Autoplay::plan() {
-  if (e_.ads() && e_.ads()->blocksGame()) {
+  if (e_.service<AdsSdk>() && e_.service<AdsSdk>()->blocksGame()) {
     planCloseAd();
     return;
   }

@@ -9,6 +9,7 @@
 #include "backends/ads_sim/ads_sim.hpp"
 #include "interaction/register.hpp"
 #include "platform/engine.hpp"
+#include "platform/trace.hpp"
 #include "scenes/register.hpp"
 #include "shell/mainmenu.hpp"
 #include "shell/register.hpp"
@@ -27,6 +28,31 @@ void registerGame(Registry& r) {
   registerInteraction(r);
   registerScenes(r);
   registerAds(r);
+}
+
+namespace {
+// A simulated SDK simulates the device's network too, so that the game and
+// the ads see the same one; a real SDK leaves that to the device.
+class SdkNetwork final : public Network {
+ public:
+  SdkNetwork(const AdsSdk& sdk, Network& device) : sdk_(sdk), device_(device) {}
+  Reachability reachability() override {
+    if (auto simulated = sdk_.simulatedNetwork()) return *simulated;
+    return device_.reachability();
+  }
+
+ private:
+  const AdsSdk& sdk_;
+  Network& device_;
+};
+}  // namespace
+
+void plugInAds(Engine& e, std::unique_ptr<AdsSdk> sdk) {
+  AdsSdk* raw = sdk.get();
+  e.provide(std::move(sdk));
+  e.setOverlay(raw);
+  e.provide(raw ? std::make_unique<SdkNetwork>(*raw, e.device()) : nullptr);
+  e.setNetwork(e.service<SdkNetwork>());
 }
 
 bool setupEngine(Engine& e, const Options& o, const std::string& defaultSettingsPath) {
@@ -75,7 +101,7 @@ bool setupEngine(Engine& e, const Options& o, const std::string& defaultSettings
     return false;
   }
   ads.latency = o.adsLatency;
-  e.setAds(std::make_unique<AdsSim>(ads));
+  plugInAds(e, std::make_unique<AdsSim>(ads));
   return !e.failed();
 }
 

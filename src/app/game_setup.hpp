@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@ namespace bah {
 
 class Registry;
 class Engine;
+class AdsSdk;
 struct Options;
 
 // Every component type of the game that scene files may name.
@@ -16,6 +18,11 @@ void registerGame(Registry& r);
 // Everything a run needs before its first scene, the same for every back end:
 // components, log and trace files, settings, seed. False after one error line.
 bool setupEngine(Engine& engine, const Options& o, const std::string& defaultSettingsPath);
+
+// The ads SDK for the run: the engine keeps it, holds the game while one of
+// its full-screen ads is up and asks it whether the network is reachable
+// when the SDK simulates the network. None unplugs it.
+void plugInAds(Engine& engine, std::unique_ptr<AdsSdk> sdk);
 
 // Autoplay as the command line asks for it.
 Autoplay::Config autoplayConfig(const Options& o);

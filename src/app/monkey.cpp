@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ads_sdk.hpp"
+
 namespace bah {
 
 namespace {
@@ -47,7 +49,7 @@ void Monkey::stayHome() {
 void Monkey::beforeFrame() {
   if (finished()) return;
   if (mode_ == Mode::stay) stayHome();
-  if (left_ > 0) ++perScene_[e_.ads() && e_.ads()->blocksGame() ? kAd : e_.sceneIndex()];
+  if (left_ > 0) ++perScene_[e_.service<AdsSdk>() && e_.service<AdsSdk>()->blocksGame() ? kAd : e_.sceneIndex()];
   if (left_ <= 0) {  // let go at the end so autoplay starts from a clean pointer
     e_.pointerUp(at_);
     held_ = false;
@@ -57,8 +59,8 @@ void Monkey::beforeFrame() {
   ++sent_;
   // Staying, the scene is the point: a full-screen ad gets some taps, then
   // the way out, as a child finds it, instead of hundreds of misses.
-  if (mode_ == Mode::stay && !held_ && e_.ads() && e_.ads()->blocksGame() && rng_.range(0, 1) < 0.05f) {
-    const ScreenRect r = e_.ads()->onScreen(e_.viewport()).closeRect;
+  if (mode_ == Mode::stay && !held_ && e_.service<AdsSdk>() && e_.service<AdsSdk>()->blocksGame() && rng_.range(0, 1) < 0.05f) {
+    const ScreenRect r = e_.service<AdsSdk>()->onScreen(e_.viewport()).closeRect;
     at_ = {r.x + r.w / 2, r.y + r.h / 2};
     e_.pointerDown(at_);
     e_.pointerUp(at_);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/trace.hpp"
+
 namespace bah {
 
 namespace {

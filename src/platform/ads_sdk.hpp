@@ -137,17 +137,11 @@ struct AdsOnScreen {
 };
 
 // The mobile ads SDK as the game sees it. Events are raised on the main loop
-// from update(), never inside a call; while a full-screen ad is up the game
-// underneath gets no input and its time stands still. The game holds the ad
-// objects it creates; the SDK must outlive them.
-class AdsSdk {
+// from update(), never inside a call; a full-screen ad is an overlay that
+// blocks the game while it is up. The game holds the ad objects it creates;
+// the SDK must outlive them.
+class AdsSdk : public Overlay {
  public:
-  virtual ~AdsSdk() = default;
-  virtual void update(double realDt) = 0;
-  virtual bool blocksGame() const = 0;
-  // A tap while a full-screen ad is up, in screen pixels.
-  virtual void tap(Vec2 screen) = 0;
-
   // `done` is called once, from update(), when initialisation is complete.
   virtual void initialize(std::function<void()> done) = 0;
   virtual void setIosAppPauseOnBackground(bool pause) = 0;

@@ -7,7 +7,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/ads_sdk.hpp"
 #include "platform/component.hpp"
 #include "platform/log.hpp"
 #include "platform/particles.hpp"
@@ -21,6 +20,8 @@
 #include "platform/world.hpp"
 
 namespace bah {
+
+class Trace;
 
 // Something the game keeps for the whole run (shared game state, the single
 // instances). The engine owns them, so a new run starts with new ones.
@@ -140,26 +141,45 @@ class Engine {
     audio_.setMuted(on);
   }
   bool muted() const { return muted_; }
-  Reachability reachability() {
-    if (ads_)
-      if (auto simulated = ads_->simulatedNetwork()) return *simulated;
-    return device_.reachability();
-  }
+  Reachability reachability() { return network_->reachability(); }
+  // Where reachability comes from; none: the device.
+  void setNetwork(Network* network) { network_ = network ? network : &device_; }
+  // While it blocks the game, a frame only updates it and hands it the taps.
+  void setOverlay(Overlay* overlay) { overlay_ = overlay; }
+  Overlay* overlay() const { return overlay_; }
   Device& device() { return device_; }
+
+  // --- services the game plugs in for the run, by the type they are given
+  // as; they outlive every component and shared part. A new one replaces the
+  // one of its type (none: drops it).
+  template <class T>
+  void provide(std::unique_ptr<T> service) {
+    Provided p{std::type_index(typeid(T)), {service.release(), [](void* s) { delete static_cast<T*>(s); }}};
+    for (Provided& slot : provided_)
+      if (slot.type == p.type) {
+        slot.service.swap(p.service);
+        return;  // the old one goes as `p` does
+      }
+    provided_.push_back(std::move(p));
+  }
+  template <class T>
+  T* service() const {
+    for (const Provided& slot : provided_)
+      if (slot.type == std::type_index(typeid(T))) return static_cast<T*>(slot.service.get());
+    return nullptr;
+  }
 
   // --- run-wide parts
   Log& log() { return log_; }
   const Log& log() const { return log_; }
-  Trace& trace() { return trace_; }
-  const Trace& trace() const { return trace_; }
+  Trace& trace() { return *trace_; }
+  const Trace& trace() const { return *trace_; }
   Random& random() { return random_; }
   Settings& settings() { return settings_; }
   Registry& registry() { return registry_; }
   ParticleSystem& particles() { return particles_; }
   SceneLoader& loader() { return loader_; }
   const std::string& assetsRoot() const { return loader_.root(); }
-  AdsSdk* ads() { return ads_.get(); }
-  void setAds(std::unique_ptr<AdsSdk> sdk);
   template <class T>
   T& shared() {
     auto& slot = shared_[std::type_index(typeid(T))];
@@ -184,22 +204,29 @@ class Engine {
     std::function<void()> then;
     long frame;
   };
+  struct Provided {
+    std::type_index type;
+    std::unique_ptr<void, void (*)(void*)> service;
+  };
   static void runStepThunk(void* self, ObjectId target, std::string_view step);
+  void holdUnderOverlay(float realDt);
   void startComponents();
   void deliverPointer();
   void updateComponents();
   void contacts();
   void runTimers();
+  void runEndOfFrameRoutines();
   void endOfFrame();
   void dropComponent(Component* c);
   void destroyTree(ObjectId id);
   void unloadScene();
+  void instantiate(SceneDef& def);
 
   Device& device_;
   AudioOut& audio_;
   Clock clock_;
   Log log_;
-  Trace trace_;
+  std::unique_ptr<Trace> trace_;
   World world_;
   TweenSystem tweens_;
   Random random_;
@@ -207,7 +234,9 @@ class Engine {
   Registry registry_;
   ParticleSystem particles_;
   SceneLoader loader_;
-  std::unique_ptr<AdsSdk> ads_;
+  Network* network_;
+  Overlay* overlay_ = nullptr;
+  std::vector<Provided> provided_;  // before shared_: outlives it
   std::unordered_map<std::type_index, std::unique_ptr<SharedBase>> shared_;
 
   std::vector<Component*> live_;  // every component set up in the world, in the order it came

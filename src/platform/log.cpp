@@ -1,5 +1,9 @@
 #include "platform/log.hpp"
 
+#include <nlohmann/json.hpp>
+
+#include "platform/trace.hpp"
+
 namespace bah {
 
 namespace {

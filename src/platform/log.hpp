@@ -1,7 +1,5 @@
 #pragma once
 #include <cstdio>
-#include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,35 +42,6 @@ class Log {
   std::FILE* file_ = nullptr;
   bool keep_ = false;
   std::vector<LogLine> lines_;
-};
-
-struct TraceEvent {
-  long frame;
-  double t;
-  int scene;
-  std::string event;
-  nlohmann::ordered_json fields;
-  std::string str(const char* key) const;
-};
-
-// One JSON object per platform event: load_scene, step, sound, particles,
-// button, open_url, quit, ads.
-class Trace {
- public:
-  explicit Trace(const Clock& clock) : clock_(clock) {}
-  ~Trace();
-  bool openJson(const std::string& path);
-  bool enabled() const { return file_ || keep_; }
-  void event(std::string_view name, nlohmann::ordered_json fields);
-  void keepEvents(bool on) { keep_ = on; }
-  const std::vector<TraceEvent>& events() const { return events_; }
-  void clearEvents() { events_.clear(); }
-
- private:
-  const Clock& clock_;
-  std::FILE* file_ = nullptr;
-  bool keep_ = false;
-  std::vector<TraceEvent> events_;
 };
 
 }  // namespace bah

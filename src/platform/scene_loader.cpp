@@ -105,14 +105,25 @@ struct Reader {
     return true;
   }
 
+  // One object and its children: each part of it by its own reader, in the
+  // order the keys are checked.
   bool object(const json& j, ObjectDef& def, const std::string& where, int depth) {
     if (!j.is_object()) return fail(where, "expected an object");
-    std::string name;
     if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
       return fail(where, "name: expected a non-empty text");
-    name = j["name"].get<std::string>();
+    const std::string name = j["name"].get<std::string>();
     Object& o = def.object;
     Fields f(j);
+    placement(f, o);
+    if (!f.ok()) return fail(name, f.error());
+    const bool parts = sprite(f, name, o) && text(f, name, o) && sound(f, name, o) && particles(f, name, o) &&
+                       button(f, name, o) && hitArea(f, name, o);
+    if (!parts || !components(f, name, def) || !children(f, name, def, depth)) return false;
+    if (!f.finish()) return fail(name, f.error());
+    return true;
+  }
+
+  static void placement(Fields& f, Object& o) {
     f.text("name", o.name);
     f.flag("active", o.active);
     f.flag("persistent", o.persistent);
@@ -120,99 +131,118 @@ struct Reader {
     f.vec3("rotation", o.rotation);
     f.vec3("scale", o.scale);
     f.flag("camera", o.camera);
-    if (!f.ok()) return fail(name, f.error());
-    std::string why;
-    if (!part(f, "sprite", name, [&](Fields& s) {
-          Sprite sp;
-          s.text("picture", sp.picture);
-          s.vec2("size", sp.size);
-          s.vec2("pivot", sp.pivot);
-          s.color("color", sp.color);
-          s.integer("order", sp.order);
-          s.number("sliceBorder", sp.sliceBorder);
-          s.flag("tiled", sp.tiled);
-          s.vec2("textureOffset", sp.textureOffset);
-          if (s.ok() && !sp.picture.empty() && !fileUnder("sprites", sp.picture, why)) s.fail("picture", why);
-          o.sprite = sp;
-        }))
-      return false;
-    if (!part(f, "text", name, [&](Fields& s) {
-          Text t;
-          s.text("text", t.text);
-          s.number("height", t.height);
-          s.color("color", t.color);
-          s.integer("order", t.order);
-          s.number("wrapWidth", t.wrapWidth);
-          o.text = t;
-        }))
-      return false;
-    if (!part(f, "sound", name, [&](Fields& s) {
-          SoundSource snd;
-          s.text("clip", snd.clip);
-          s.flag("loop", snd.loop);
-          s.number("volume", snd.volume);
-          if (s.ok() && !fileUnder("sounds", snd.clip, why)) s.fail("clip", why);
-          o.sound = snd;
-        }))
-      return false;
-    if (!part(f, "particles", name, [&](Fields& s) {
-          ParticleEmitter p;
-          s.text("preset", p.preset);
-          s.integer("order", p.order);
-          if (s.ok() && !fx.preset(p.preset)) s.fail("preset", "unknown particle preset \"" + p.preset + "\"");
-          o.particles = p;
-        }))
-      return false;
-    if (!part(f, "button", name, [&](Fields& s) {
-          Button b;
-          s.text("target", b.target);
-          s.text("step", b.step);
-          s.flag("enabled", b.enabled);
-          o.button = b;
-        }))
-      return false;
-    if (!part(f, "hitArea", name, [&](Fields& s) {
-          HitArea h;
-          if (o.sprite) {
-            h.size = o.sprite->size;
-            h.offset = {(0.5f - o.sprite->pivot.x) * h.size.x, (o.sprite->pivot.y - 0.5f) * h.size.y};
-          }
-          s.vec2("size", h.size);
-          s.vec2("offset", h.offset);
-          s.flag("enabled", h.enabled);
-          s.flag("trigger", h.trigger);
-          o.hitArea = h;
-        }))
-      return false;
-    if (const json* comps = f.raw("components")) {
-      if (!comps->is_array()) return fail(name, "components: expected a list");
-      for (std::size_t i = 0; i < comps->size(); ++i) {
-        const json& c = (*comps)[i];
-        const std::string at = "components[" + std::to_string(i) + "]";
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-          return fail(name, at + ".type: expected a text");
-        const std::string type = c["type"].get<std::string>();
-        auto made = reg.make(type);
-        if (!made) return fail(name, at + ".type: unknown component type \"" + type + "\"");
-        Fields cf(c, at);
-        std::string ignored;
-        cf.text("type", ignored);
-        made->configure(cf);
-        if (!cf.finish()) return fail(name, cf.error());
-        def.components.push_back(std::move(made));
+  }
+
+  bool sprite(Fields& f, const std::string& name, Object& o) {
+    return part(f, "sprite", name, [&](Fields& s) {
+      Sprite sp;
+      s.text("picture", sp.picture);
+      s.vec2("size", sp.size);
+      s.vec2("pivot", sp.pivot);
+      s.color("color", sp.color);
+      s.integer("order", sp.order);
+      s.number("sliceBorder", sp.sliceBorder);
+      s.flag("tiled", sp.tiled);
+      s.vec2("textureOffset", sp.textureOffset);
+      std::string why;
+      if (s.ok() && !sp.picture.empty() && !fileUnder("sprites", sp.picture, why)) s.fail("picture", why);
+      o.sprite = sp;
+    });
+  }
+
+  bool text(Fields& f, const std::string& name, Object& o) {
+    return part(f, "text", name, [&](Fields& s) {
+      Text t;
+      s.text("text", t.text);
+      s.number("height", t.height);
+      s.color("color", t.color);
+      s.integer("order", t.order);
+      s.number("wrapWidth", t.wrapWidth);
+      o.text = t;
+    });
+  }
+
+  bool sound(Fields& f, const std::string& name, Object& o) {
+    return part(f, "sound", name, [&](Fields& s) {
+      SoundSource snd;
+      s.text("clip", snd.clip);
+      s.flag("loop", snd.loop);
+      s.number("volume", snd.volume);
+      std::string why;
+      if (s.ok() && !fileUnder("sounds", snd.clip, why)) s.fail("clip", why);
+      o.sound = snd;
+    });
+  }
+
+  bool particles(Fields& f, const std::string& name, Object& o) {
+    return part(f, "particles", name, [&](Fields& s) {
+      ParticleEmitter p;
+      s.text("preset", p.preset);
+      s.integer("order", p.order);
+      if (s.ok() && !fx.preset(p.preset)) s.fail("preset", "unknown particle preset \"" + p.preset + "\"");
+      o.particles = p;
+    });
+  }
+
+  bool button(Fields& f, const std::string& name, Object& o) {
+    return part(f, "button", name, [&](Fields& s) {
+      Button b;
+      s.text("target", b.target);
+      s.text("step", b.step);
+      s.flag("enabled", b.enabled);
+      o.button = b;
+    });
+  }
+
+  // Without a size of its own, the hit area covers the sprite as drawn.
+  bool hitArea(Fields& f, const std::string& name, Object& o) {
+    return part(f, "hitArea", name, [&](Fields& s) {
+      HitArea h;
+      if (o.sprite) {
+        h.size = o.sprite->size;
+        h.offset = {(0.5f - o.sprite->pivot.x) * h.size.x, (o.sprite->pivot.y - 0.5f) * h.size.y};
       }
+      s.vec2("size", h.size);
+      s.vec2("offset", h.offset);
+      s.flag("enabled", h.enabled);
+      s.flag("trigger", h.trigger);
+      o.hitArea = h;
+    });
+  }
+
+  bool components(Fields& f, const std::string& name, ObjectDef& def) {
+    const json* comps = f.raw("components");
+    if (!comps) return true;
+    if (!comps->is_array()) return fail(name, "components: expected a list");
+    for (std::size_t i = 0; i < comps->size(); ++i) {
+      const json& c = (*comps)[i];
+      const std::string at = "components[" + std::to_string(i) + "]";
+      if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+        return fail(name, at + ".type: expected a text");
+      const std::string type = c["type"].get<std::string>();
+      auto made = reg.make(type);
+      if (!made) return fail(name, at + ".type: unknown component type \"" + type + "\"");
+      Fields cf(c, at);
+      std::string ignored;
+      cf.text("type", ignored);
+      made->configure(cf);
+      if (!cf.finish()) return fail(name, cf.error());
+      def.components.push_back(std::move(made));
     }
-    if (const json* kids = f.raw("children")) {
-      if (!kids->is_array()) return fail(name, "children: expected a list");
-      if (!kids->empty() && depth >= SceneLoader::kMaxDepth)
-        return fail(name, "children: nested deeper than " + std::to_string(SceneLoader::kMaxDepth) + " levels");
-      for (std::size_t i = 0; i < kids->size(); ++i) {
-        ObjectDef child;
-        if (!object((*kids)[i], child, name + ".children[" + std::to_string(i) + "]", depth + 1)) return false;
-        def.children.push_back(std::move(child));
-      }
+    return true;
+  }
+
+  bool children(Fields& f, const std::string& name, ObjectDef& def, int depth) {
+    const json* kids = f.raw("children");
+    if (!kids) return true;
+    if (!kids->is_array()) return fail(name, "children: expected a list");
+    if (!kids->empty() && depth >= SceneLoader::kMaxDepth)
+      return fail(name, "children: nested deeper than " + std::to_string(SceneLoader::kMaxDepth) + " levels");
+    for (std::size_t i = 0; i < kids->size(); ++i) {
+      ObjectDef child;
+      if (!object((*kids)[i], child, name + ".children[" + std::to_string(i) + "]", depth + 1)) return false;
+      def.children.push_back(std::move(child));
     }
-    if (!f.finish()) return fail(name, f.error());
     return true;
   }
 };

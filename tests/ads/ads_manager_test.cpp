@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ads/mob_ads_network.hpp"
+#include "app/game_setup.hpp"
 #include "common/harness.hpp"
 
 namespace bah {
@@ -117,7 +118,7 @@ struct Game {
   explicit Game(int scene = 0) {
     auto s = std::make_unique<FakeSdk>();
     sdk = s.get();
-    h.engine().setAds(std::move(s));
+    plugInAds(h.engine(), std::move(s));
     EXPECT_TRUE(h.engine().loadScene(scene));
     h.frames(1);
   }

@@ -8,6 +8,7 @@
 
 #include "app/options.hpp"
 #include "common/harness.hpp"
+#include "app/game_setup.hpp"
 #include "backends/ads_sim/ads_sim.hpp"
 
 namespace bah::test {
@@ -23,7 +24,7 @@ struct DriverRun {
   Options o;
   RunDriver d;
   DriverRun(const std::string& assets, Options opts, Host host) : h(assets), o(std::move(opts)), d(h.engine(), o, host) {
-    h.engine().setAds(std::make_unique<AdsSim>(AdsSimSettings{}));
+    plugInAds(h.engine(), std::make_unique<AdsSim>(AdsSimSettings{}));
     h.engine().setViewport({1280, 720});
   }
   // Frames of `dt` until the driver says other than play or `until` holds; what it said last.

@@ -229,7 +229,7 @@ TEST(AdsSim, DrivesTheManagerThroughTheEngine) {
   test::Harness h(BAH_FIXTURES_DIR "/ads");
   auto owned = std::make_unique<AdsSim>(AdsSimSettings{.latency = 0.5});
   AdsSim& sim = *owned;
-  h.engine().setAds(std::move(owned));
+  plugInAds(h.engine(), std::move(owned));
   ASSERT_TRUE(h.engine().loadScene(0));
   h.frames(1);
   MobAdsNetwork& ads = *MobAdsNetwork::instance(h.engine());
@@ -286,7 +286,7 @@ TEST(AdsSim, CommandLineSwitches) {
     o.adsLatency = 0.25;
     ASSERT_EQ(setupEngine(h.engine(), o, ""), c.ok);
     if (!c.ok) continue;
-    auto* sim = dynamic_cast<AdsSim*>(h.engine().ads());
+    auto* sim = dynamic_cast<AdsSim*>(h.engine().service<AdsSdk>());
     ASSERT_NE(sim, nullptr);
     EXPECT_EQ(sim->settings().offlineUntil, c.offlineUntil);
     EXPECT_EQ(sim->settings().fail, c.mode);

@@ -8,6 +8,8 @@
 
 #include "backends/headless/headless_device.hpp"
 #include "platform/engine.hpp"
+#include "backends/headless/headless_device.hpp"
+#include "platform/trace.hpp"
 
 namespace bah::test {
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ads/mob_ads_network.hpp"
+#include "app/game_setup.hpp"
 #include "backends/ads_sim/ads_sim.hpp"
 #include "state/game_manager.hpp"
 
@@ -66,7 +67,7 @@ void expectAdsCallFirst(Harness& h, int scene, std::string_view call) {
 }
 
 MobAdsNetwork* startAds(Harness& h) {
-  h.engine().setAds(std::make_unique<AdsSim>());
+  plugInAds(h.engine(), std::make_unique<AdsSim>());
   auto* ads = h.engine().add<MobAdsNetwork>(h.world().create("ads"));
   ads->PackageName = "com.example.house";
   ads->intersitialUsed = ads->rewardedAdUsed = false;
@@ -74,7 +75,7 @@ MobAdsNetwork* startAds(Harness& h) {
   return ads;
 }
 
-bool bannerOnScreen(Harness& h) { return h.engine().ads()->onScreen({1280, 720}).banner; }
+bool bannerOnScreen(Harness& h) { return h.engine().service<AdsSdk>()->onScreen({1280, 720}).banner; }
 
 void expectAt(Harness& h, std::string_view name, Vec3 want) {
   const Vec3 p = h.pos(name);

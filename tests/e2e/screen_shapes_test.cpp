@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app/autoplay.hpp"
+#include "app/game_setup.hpp"
 #include "backends/ads_sim/ads_sim.hpp"
 #include "common/harness.hpp"
 #include "interaction/drag.hpp"
@@ -145,7 +146,7 @@ std::string line(const TraceEvent& ev) {
 // Menu to finale with the autoplay; `shapeAt` may change the screen before any frame.
 GameRun play(Viewport start, const std::function<void(Engine&)>& shapeAt = {}) {
   Harness h;
-  h.engine().setAds(std::make_unique<AdsSim>(AdsSimSettings{}));
+  plugInAds(h.engine(), std::make_unique<AdsSim>(AdsSimSettings{}));
   h.engine().setViewport(start);
   GameRun r;
   if (!h.engine().loadScene(0)) return r;

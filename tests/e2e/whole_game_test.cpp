@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/autoplay.hpp"
+#include "app/game_setup.hpp"
 #include "app/monkey.hpp"
 #include "backends/ads_sim/ads_sim.hpp"
 #include "common/harness.hpp"
@@ -20,7 +21,7 @@ struct Game {
   explicit Game(AdsSimSettings s = {}) {
     auto sim = std::make_unique<AdsSim>(s);
     ads = sim.get();
-    h.engine().setAds(std::move(sim));
+    plugInAds(h.engine(), std::move(sim));
     h.engine().setViewport({1280, 720});
   }
   Engine& e() { return h.engine(); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ads/mob_ads_network.hpp"
+#include "app/game_setup.hpp"
 #include "backends/ads_sim/ads_sim.hpp"
 #include "common/harness.hpp"
 #include "scenes/truck_chain.hpp"
@@ -166,7 +167,7 @@ TEST(Scene6, InterstitialOfferComesFirst) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Harness h;
-    h.engine().setAds(std::make_unique<AdsSim>());
+    plugInAds(h.engine(), std::make_unique<AdsSim>());
     auto* ads = h.engine().add<MobAdsNetwork>(h.world().create("ads"));
     ads->PackageName = "com.example.house";
     ads->InterstitialIds = {"interstitial-unit"};
@@ -188,7 +189,7 @@ TEST(Scene6, InterstitialOfferComesFirst) {
     ASSERT_NE(chain, beats.end());
     EXPECT_EQ(chain->t, 0);
     EXPECT_EQ(h.engine().tweens().countOn(h.find("btn1")), 2u);  // the slide and the pulse
-    EXPECT_EQ(h.engine().ads()->blocksGame(), c.adLoaded);
+    EXPECT_EQ(h.engine().service<AdsSdk>()->blocksGame(), c.adLoaded);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ads/mob_ads_network.hpp"
+#include "app/game_setup.hpp"
 #include "backends/ads_sim/ads_sim.hpp"
 #include "common/harness.hpp"
 #include "shell/shell_checks.hpp"
@@ -106,7 +107,7 @@ TEST(FinaleTest, ChainTimesCheerAndBurst) {
 
 TEST(FinaleTest, OffersTheInterstitialAtOneAndAHalfSeconds) {
   Harness h;
-  h.engine().setAds(std::make_unique<AdsSim>());
+  plugInAds(h.engine(), std::make_unique<AdsSim>());
   ASSERT_TRUE(h.engine().loadScene(0));  // brings the ads manager
   MobAdsNetwork* ads = MobAdsNetwork::instance(h.engine());
   ASSERT_TRUE(ads);

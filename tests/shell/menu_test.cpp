@@ -27,7 +27,7 @@ struct Menu {
   Finger finger{h};
 
   explicit Menu(bool withAds = false) {
-    if (withAds) h.engine().setAds(std::make_unique<AdsSim>());
+    if (withAds) plugInAds(h.engine(), std::make_unique<AdsSim>());
   }
   bool open() { return h.engine().loadScene(0) && h.untilStep("step3", 10); }
 

@@ -19,6 +19,7 @@
 #include "backends/web/bridge.hpp"
 #include "backends/web/web_device.hpp"
 #include "backends/web/web_renderer.hpp"
+#include "platform/ads_sdk.hpp"
 #include "platform/engine.hpp"
 
 namespace {
@@ -138,7 +139,7 @@ bool step(Game& g, float dt, float realDt) {
     return false;
   }
   const long edges = e.pressesAndReleases();
-  AdsSdk* ads = e.ads();
+  AdsSdk* ads = e.service<AdsSdk>();
   const bool adUp = ads && ads->blocksGame();
   const ScreenRect adClose = adUp ? ads->onScreen(g.viewport).closeRect : ScreenRect{};
   const double t0 = emscripten_get_now();
@@ -268,7 +269,7 @@ EMSCRIPTEN_KEEPALIVE const char* bah_status() {
   j["insets"] = {v.safe.left, v.safe.top, v.safe.right, v.safe.bottom};
   j["held"] = e.pointerHeld();
   j["fast"] = game->page.fast;
-  if (AdsSdk* ads = e.ads()) {
+  if (AdsSdk* ads = e.service<AdsSdk>()) {
     const AdsOnScreen s = ads->onScreen(game->viewport);
     j["banner"] = s.banner;
     j["fullScreenAd"] = s.fullScreen == AdsOnScreen::FullScreen::none           ? "none"

@@ -123,7 +123,7 @@ void WorldRenderer::drawParticles(const ParticleSystem::Emitter& e) {
 
 void WorldRenderer::drawOver() {
   shapes_.clear();
-  if (AdsSdk* ads = engine_.ads()) ads->drawOver(target_, shapes_);
+  if (AdsSdk* ads = engine_.service<AdsSdk>()) ads->drawOver(target_, shapes_);
   for (const ScreenShape& s : shapes_.items) {
     const SDL_Color c = toSdl(s.color);
     switch (s.kind) {

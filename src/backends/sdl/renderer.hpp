@@ -6,6 +6,7 @@
 
 #include "backends/sdl/pictures.hpp"
 #include "backends/sdl/text.hpp"
+#include "platform/ads_sdk.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/engine.hpp"
 #include "platform/screen_shapes.hpp"

@@ -153,7 +153,7 @@ void WebRenderer::drawParticles(const ParticleSystem::Emitter& e) {
 
 void WebRenderer::drawOver() {
   shapes_.clear();
-  if (AdsSdk* ads = engine_.ads()) ads->drawOver(target_, shapes_);
+  if (AdsSdk* ads = engine_.service<AdsSdk>()) ads->drawOver(target_, shapes_);
   for (const ScreenShape& s : shapes_.items) {
     switch (s.kind) {
       case ScreenShape::Kind::box:

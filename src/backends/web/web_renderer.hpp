@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ads_sdk.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/engine.hpp"
 #include "platform/screen_shapes.hpp"

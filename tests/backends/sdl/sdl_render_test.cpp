@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/windowed.hpp"
+#include "app/game_setup.hpp"
 #include "backends/ads_sim/ads_sim.hpp"
 #include "backends/sdl/offscreen.hpp"
 #include "common/harness.hpp"
@@ -249,7 +250,7 @@ TEST_F(SdlRender, FullScreenAdCoversTheGameAndCrossesItsCloseButton) {
   load(1280, 720);
   auto owned = std::make_unique<AdsSim>(AdsSimSettings{.latency = 0});
   AdsSim& sim = *owned;
-  h_.engine().setAds(std::move(owned));
+  plugInAds(h_.engine(), std::move(owned));
   sim.initialize({});
   sim.update(1.0 / 60);
   auto ad = sim.createInterstitial("unit");
