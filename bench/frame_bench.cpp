@@ -13,7 +13,7 @@
 #include "app/game_setup.hpp"
 #include "backends/ads_sim/ads_sim.hpp"
 #include "backends/headless/headless_device.hpp"
-#include "platform/engine.hpp"
+#include "engine/engine.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "alloc_counter.hpp"
 #include "backends/headless/headless_device.hpp"
-#include "platform/engine.hpp"
+#include "engine/engine.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "app/game_setup.hpp"
 #include "asset_check_lib.hpp"
-#include "platform/registry.hpp"
+#include "engine/registry.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

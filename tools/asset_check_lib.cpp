@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "interaction/pointer_drag.hpp"
-#include "platform/component.hpp"
-#include "platform/particles.hpp"
-#include "platform/registry.hpp"
+#include "engine/component.hpp"
+#include "engine/particles.hpp"
+#include "engine/registry.hpp"
 #include "shell/mainmenu.hpp"
 
 namespace bah::asset_check {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene_loader.hpp"
+#include "engine/scene_loader.hpp"
 #include "scenes/scene_names.hpp"
 
 namespace bah {

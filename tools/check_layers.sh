@@ -11,7 +11,7 @@ cd "$src"
 # The one table of the layer order: folder under src/, then its rank.
 # CMakeLists.txt builds one library per row, linking only rows below it.
 layers='
-platform           0
+engine             0
 backends/headless  1
 backends/ads_sim   1
 backends/sdl       1

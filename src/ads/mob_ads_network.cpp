@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "interaction/grown_ups_gate.hpp"
-#include "platform/fields.hpp"
-#include "platform/trace.hpp"
-#include "platform/url.hpp"
+#include "engine/fields.hpp"
+#include "engine/trace.hpp"
+#include "engine/url.hpp"
 
 namespace bah {
 

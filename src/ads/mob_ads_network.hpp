@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads_sdk.hpp"
-#include "platform/engine.hpp"
-#include "platform/registry.hpp"
+#include "engine/ads_sdk.hpp"
+#include "engine/engine.hpp"
+#include "engine/registry.hpp"
 
 namespace bah {
 

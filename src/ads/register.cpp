@@ -1,7 +1,7 @@
 #include "ads/register.hpp"
 
 #include "ads/mob_ads_network.hpp"
-#include "platform/registry.hpp"
+#include "engine/registry.hpp"
 
 namespace bah {
 

@@ -5,7 +5,7 @@
 
 #include "interaction/drag.hpp"
 #include "interaction/grown_ups_gate.hpp"
-#include "platform/ads_sdk.hpp"
+#include "engine/ads_sdk.hpp"
 #include "state/game_manager.hpp"
 
 namespace bah {

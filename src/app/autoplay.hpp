@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.hpp"
-#include "platform/random.hpp"
+#include "engine/engine.hpp"
+#include "engine/random.hpp"
 
 namespace bah {
 

@@ -7,7 +7,7 @@
 #include "app/run_driver.hpp"
 #include "app/windowed.hpp"
 #include "backends/headless/headless_device.hpp"
-#include "platform/engine.hpp"
+#include "engine/engine.hpp"
 
 namespace {
 

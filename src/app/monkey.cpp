@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ads_sdk.hpp"
+#include "engine/ads_sdk.hpp"
 
 namespace bah {
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <map>
 
-#include "platform/engine.hpp"
-#include "platform/random.hpp"
+#include "engine/engine.hpp"
+#include "engine/random.hpp"
 
 namespace bah {
 

@@ -5,7 +5,7 @@
 
 #include "app/game_setup.hpp"
 #include "app/options.hpp"
-#include "platform/engine.hpp"
+#include "engine/engine.hpp"
 
 namespace bah {
 

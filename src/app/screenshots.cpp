@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "app/options.hpp"
-#include "platform/engine.hpp"
+#include "engine/engine.hpp"
 
 namespace bah {
 

@@ -20,7 +20,7 @@
 #include "backends/sdl/renderer.hpp"
 #include "backends/sdl/sdl_device.hpp"
 #include "backends/sdl/window_state.hpp"
-#include "platform/engine.hpp"
+#include "engine/engine.hpp"
 
 namespace bah {
 

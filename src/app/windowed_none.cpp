@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/windowed.hpp"
-#include "platform/engine.hpp"
+#include "engine/engine.hpp"
 
 namespace bah {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Bobs: one endless move of 0.2 world units out and back (0.5 s each way),
 // issued when the component starts, from where its object is at that moment.
-#include "platform/registry.hpp"
-#include "platform/script.hpp"
+#include "engine/registry.hpp"
+#include "engine/script.hpp"
 
 namespace bah {
 

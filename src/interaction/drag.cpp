@@ -3,7 +3,7 @@
 #include <string>
 
 #include "interaction/arrows.hpp"
-#include "platform/fields.hpp"
+#include "engine/fields.hpp"
 
 namespace bah {
 

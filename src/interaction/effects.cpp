@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/fields.hpp"
+#include "engine/fields.hpp"
 
 namespace bah {
 

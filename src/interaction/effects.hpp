@@ -2,8 +2,8 @@
 // Small components that scene objects carry to animate themselves or to react
 // to the pointer or to contact. Each works from the moment its object is in a scene.
 #include "interaction/pointer_drag.hpp"
-#include "platform/registry.hpp"
-#include "platform/script.hpp"
+#include "engine/registry.hpp"
+#include "engine/script.hpp"
 
 namespace bah {
 

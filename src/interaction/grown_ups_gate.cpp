@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/trace.hpp"
+#include "engine/trace.hpp"
 
 namespace bah {
 

@@ -7,8 +7,8 @@
 // Shown, passed and cancelled are traced as "gate" events.
 #include <functional>
 
-#include "platform/registry.hpp"
-#include "platform/script.hpp"
+#include "engine/registry.hpp"
+#include "engine/script.hpp"
 
 namespace bah {
 

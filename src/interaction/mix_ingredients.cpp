@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/fields.hpp"
+#include "engine/fields.hpp"
 
 namespace bah {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "interaction/pointer_drag.hpp"
-#include "platform/registry.hpp"
+#include "engine/registry.hpp"
 
 namespace bah {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/fields.hpp"
+#include "engine/fields.hpp"
 
 namespace bah {
 

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/script.hpp"
+#include "engine/script.hpp"
 
 namespace bah {
 

@@ -3,7 +3,7 @@
 #include "interaction/arrows.hpp"
 #include "interaction/effects.hpp"
 #include "interaction/mix_ingredients.hpp"
-#include "platform/registry.hpp"
+#include "engine/registry.hpp"
 
 namespace bah {
 

@@ -1,6 +1,6 @@
 #include "scenes/register.hpp"
 
-#include "platform/registry.hpp"
+#include "engine/registry.hpp"
 #include "scenes/scenes.hpp"
 
 namespace bah {

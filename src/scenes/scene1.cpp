@@ -1,6 +1,6 @@
 #include <array>
 
-#include "platform/registry.hpp"
+#include "engine/registry.hpp"
 #include "scenes/scene1.hpp"
 #include "scenes/scene_names.hpp"
 #include "scenes/scenes.hpp"

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "interaction/drag.hpp"
-#include "platform/registry.hpp"
+#include "engine/registry.hpp"
 
 namespace bah {
 

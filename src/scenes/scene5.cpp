@@ -1,4 +1,4 @@
-#include "platform/registry.hpp"
+#include "engine/registry.hpp"
 #include "scenes/button_scene.hpp"
 #include "scenes/scenes.hpp"
 

@@ -1,5 +1,5 @@
 #include "ads/mob_ads_network.hpp"
-#include "platform/registry.hpp"
+#include "engine/registry.hpp"
 #include "scenes/button_scene.hpp"
 #include "scenes/scenes.hpp"
 

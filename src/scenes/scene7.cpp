@@ -2,7 +2,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/registry.hpp"
+#include "engine/registry.hpp"
 #include "scenes/scene7.hpp"
 #include "scenes/scene_names.hpp"
 #include "scenes/scenes.hpp"

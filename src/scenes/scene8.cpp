@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "ads/mob_ads_network.hpp"
-#include "platform/registry.hpp"
+#include "engine/registry.hpp"
 #include "scenes/scene8.hpp"
 #include "scenes/scene_names.hpp"
 #include "scenes/scenes.hpp"

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "interaction/drag.hpp"
-#include "platform/registry.hpp"
+#include "engine/registry.hpp"
 
 namespace bah {
 

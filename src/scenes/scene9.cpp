@@ -1,5 +1,5 @@
 // Scene 9: the lawn, then the garden wall, laid on their outlines.
-#include "platform/registry.hpp"
+#include "engine/registry.hpp"
 #include "scenes/scene9.hpp"
 #include "scenes/scene_names.hpp"
 #include "scenes/scenes.hpp"

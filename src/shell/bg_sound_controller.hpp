@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/engine.hpp"
+#include "engine/engine.hpp"
 
 namespace bah {
 

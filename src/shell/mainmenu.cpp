@@ -4,7 +4,7 @@
 
 #include "ads/mob_ads_network.hpp"
 #include "interaction/grown_ups_gate.hpp"
-#include "platform/fields.hpp"
+#include "engine/fields.hpp"
 #include "shell/store.hpp"
 
 namespace bah {

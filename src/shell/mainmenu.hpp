@@ -2,8 +2,8 @@
 #include <array>
 #include <string>
 
-#include "platform/registry.hpp"
-#include "platform/script.hpp"
+#include "engine/registry.hpp"
+#include "engine/script.hpp"
 
 namespace bah {
 

@@ -1,6 +1,6 @@
 #include "shell/register.hpp"
 
-#include "platform/registry.hpp"
+#include "engine/registry.hpp"
 #include "shell/bg_sound_controller.hpp"
 #include "shell/mainmenu.hpp"
 #include "shell/scene11.hpp"

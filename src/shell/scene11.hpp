@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/registry.hpp"
-#include "platform/script.hpp"
+#include "engine/registry.hpp"
+#include "engine/script.hpp"
 
 namespace bah {
 

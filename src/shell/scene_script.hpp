@@ -2,7 +2,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/script.hpp"
+#include "engine/script.hpp"
 #include "state/game_manager.hpp"
 
 namespace bah {

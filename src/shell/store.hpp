@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/url.hpp"
+#include "engine/url.hpp"
 
 namespace bah {
 

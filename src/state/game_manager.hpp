@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/engine.hpp"
+#include "engine/engine.hpp"
 
 namespace bah {
 

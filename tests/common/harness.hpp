@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "backends/headless/headless_device.hpp"
-#include "platform/engine.hpp"
+#include "engine/engine.hpp"
 #include "backends/headless/headless_device.hpp"
-#include "platform/trace.hpp"
+#include "engine/trace.hpp"
 
 namespace bah::test {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry.hpp"
-#include "platform/script.hpp"
+#include "engine/registry.hpp"
+#include "engine/script.hpp"
 
 namespace bah::test {
 

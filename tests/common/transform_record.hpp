@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ease.hpp"
-#include "platform/engine.hpp"
-#include "platform/tween.hpp"
+#include "engine/ease.hpp"
+#include "engine/engine.hpp"
+#include "engine/tween.hpp"
 
 namespace bah::test {
 

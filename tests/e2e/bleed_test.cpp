@@ -15,7 +15,7 @@
 #include "app/autoplay.hpp"
 #include "backends/sdl/offscreen.hpp"
 #include "common/harness.hpp"
-#include "platform/view.hpp"
+#include "engine/view.hpp"
 
 namespace bah::test {
 namespace {

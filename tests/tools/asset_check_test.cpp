@@ -6,8 +6,8 @@
 
 #include "app/game_setup.hpp"
 #include "asset_check_lib.hpp"
-#include "platform/particles.hpp"
-#include "platform/registry.hpp"
+#include "engine/particles.hpp"
+#include "engine/registry.hpp"
 
 namespace bah::test {
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "app/game_setup.hpp"
-#include "platform/particles.hpp"
-#include "platform/registry.hpp"
-#include "platform/scene_loader.hpp"
+#include "engine/particles.hpp"
+#include "engine/registry.hpp"
+#include "engine/scene_loader.hpp"
 
 namespace {
 

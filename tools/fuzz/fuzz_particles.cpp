@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/component.hpp"  // World holds the objects' components
-#include "platform/particles.hpp"
-#include "platform/world.hpp"
+#include "engine/component.hpp"  // World holds the objects' components
+#include "engine/particles.hpp"
+#include "engine/world.hpp"
 
 namespace {
 

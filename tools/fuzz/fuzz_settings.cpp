@@ -14,8 +14,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/log.hpp"
-#include "platform/settings.hpp"
+#include "engine/log.hpp"
+#include "engine/settings.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #   tools/lint/tidy.sh [--preset NAME] [-j N] [FILE-REGEX]
 # NAME defaults to release; the preset is configured if it has not been (no
 # build needed). N defaults to the number of cores. FILE-REGEX keeps only the
-# sources whose path matches (e.g. 'src/platform/tween').
+# sources whose path matches (e.g. 'src/engine/tween').
 # Only sources the preset compiles are checked: the web back end and the
 # fuzzers (other configurations) are not.
 set -euo pipefail

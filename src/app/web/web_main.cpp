@@ -19,8 +19,8 @@
 #include "backends/web/bridge.hpp"
 #include "backends/web/web_device.hpp"
 #include "backends/web/web_renderer.hpp"
-#include "platform/ads_sdk.hpp"
-#include "platform/engine.hpp"
+#include "engine/ads_sdk.hpp"
+#include "engine/engine.hpp"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // The simulated ads as they look on screen: the banner strip labelled
 // "Test ad", and the full-screen ads with their label, the rewarded ad's
 // countdown and the close button's cross. One layout, drawn by every renderer.
-#include "platform/ads_sdk.hpp"
-#include "platform/screen_shapes.hpp"
+#include "engine/ads_sdk.hpp"
+#include "engine/screen_shapes.hpp"
 
 namespace bah {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads_sdk.hpp"
-#include "platform/services.hpp"
+#include "engine/ads_sdk.hpp"
+#include "engine/services.hpp"
 
 namespace bah {
 

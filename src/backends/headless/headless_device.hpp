@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/services.hpp"
+#include "engine/services.hpp"
 
 namespace bah {
 

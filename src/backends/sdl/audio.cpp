@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/log.hpp"
+#include "engine/log.hpp"
 
 namespace bah {
 

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/scene_loader.hpp"
-#include "platform/services.hpp"
+#include "engine/scene_loader.hpp"
+#include "engine/services.hpp"
 
 namespace bah {
 

@@ -1,6 +1,6 @@
 #include "backends/sdl/input.hpp"
 
-#include "platform/engine.hpp"
+#include "engine/engine.hpp"
 
 namespace bah {
 

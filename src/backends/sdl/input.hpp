@@ -1,7 +1,7 @@
 #pragma once
 #include <SDL.h>
 
-#include "platform/math.hpp"
+#include "engine/math.hpp"
 
 namespace bah {
 

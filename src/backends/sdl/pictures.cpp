@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/log.hpp"
-#include "platform/scene_loader.hpp"
+#include "engine/log.hpp"
+#include "engine/scene_loader.hpp"
 
 namespace bah {
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/draw_list.hpp"
+#include "engine/draw_list.hpp"
 
 namespace bah {
 

@@ -6,11 +6,11 @@
 
 #include "backends/sdl/pictures.hpp"
 #include "backends/sdl/text.hpp"
-#include "platform/ads_sdk.hpp"
-#include "platform/draw_list.hpp"
-#include "platform/engine.hpp"
-#include "platform/screen_shapes.hpp"
-#include "platform/sprite_layout.hpp"
+#include "engine/ads_sdk.hpp"
+#include "engine/draw_list.hpp"
+#include "engine/engine.hpp"
+#include "engine/screen_shapes.hpp"
+#include "engine/sprite_layout.hpp"
 
 namespace bah {
 

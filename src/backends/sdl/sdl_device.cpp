@@ -1,6 +1,6 @@
 #include "backends/sdl/sdl_device.hpp"
 
-#include "platform/log.hpp"
+#include "engine/log.hpp"
 
 namespace bah {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/services.hpp"
+#include "engine/services.hpp"
 
 namespace bah {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/log.hpp"
-#include "platform/scene_loader.hpp"
+#include "engine/log.hpp"
+#include "engine/scene_loader.hpp"
 
 namespace bah {
 

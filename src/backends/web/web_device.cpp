@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "backends/web/bridge.hpp"
-#include "platform/log.hpp"
+#include "engine/log.hpp"
 
 namespace bah {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/services.hpp"
+#include "engine/services.hpp"
 
 namespace bah {
 

@@ -12,7 +12,7 @@
 #include "backends/sdl/input.hpp"
 #include "backends/sdl/sdl_device.hpp"
 #include "common/harness.hpp"
-#include "platform/registry.hpp"
+#include "engine/registry.hpp"
 
 namespace bah {
 namespace {

@@ -1,0 +1,337 @@
+#include "engine/scene_loader.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/component.hpp"
+#include "engine/fields.hpp"
+#include "engine/particles.hpp"
+#include "engine/registry.hpp"
+
+namespace bah {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// Names and keys come from the file: a newline or other control byte in one
+// would split the error line, so they are written as escapes.
+std::string oneLine(const std::string& text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c != 0x7f) {
+      out += ch;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+bool readText(const std::string& full, const std::string& rel, std::string& out, std::string& error) {
+  std::ifstream in(full, std::ios::binary);
+  if (!in) {
+    error = rel + ": cannot open the file";
+    return false;
+  }
+  std::stringstream buf;
+  buf << in.rdbuf();
+  out = buf.str();
+  return true;
+}
+
+bool parseJson(std::string_view text, const std::string& rel, json& out, std::string& error) {
+  try {
+    out = json::parse(text);
+  } catch (const json::parse_error& e) {
+    error = rel + ": not valid JSON (byte " + std::to_string(e.byte) + ")";
+    return false;
+  } catch (const json::exception&) {
+    // The parser reports a number too large for a double (1e400) as out_of_range.
+    error = rel + ": not valid JSON (a number out of range)";
+    return false;
+  }
+  return true;
+}
+
+bool readJson(const std::string& full, const std::string& rel, json& out, std::string& error) {
+  std::string text;
+  return readText(full, rel, text, error) && parseJson(text, rel, out, error);
+}
+
+struct Reader {
+  const SceneLoader& loader;
+  const Registry& reg;
+  const ParticleSystem& fx;
+  std::string file;
+  std::string error;
+
+  bool fail(const std::string& object, const std::string& what) {
+    error = file + ": object \"" + object + "\": " + what;
+    return false;
+  }
+
+  bool fileUnder(const std::string& folder, const std::string& rel, std::string& why) {
+    std::string full;
+    if (rel.empty()) return why = "empty file name", false;
+    // The file system would stop at the NUL and look at another file than the name says.
+    if (rel.find('\0') != std::string::npos) return why = "file name holds a NUL byte", false;
+    if (fs::path(rel).is_absolute() || !loader.resolve(folder + "/" + rel, full)) return why = "path \"" + rel + "\" leaves the assets folder", false;
+    std::error_code ec;
+    if (!fs::is_regular_file(full, ec)) return why = "missing file " + folder + "/" + rel, false;
+    return true;
+  }
+
+  bool part(Fields& parent, const char* key, const std::string& name, auto&& fill) {
+    const json* j = parent.raw(key);
+    if (!j) return true;
+    Fields f(*j, key);
+    fill(f);
+    if (!f.finish()) return fail(name, f.error());
+    return true;
+  }
+
+  // One object and its children: each part of it by its own reader, in the
+  // order the keys are checked.
+  bool object(const json& j, ObjectDef& def, const std::string& where, int depth) {
+    if (!j.is_object()) return fail(where, "expected an object");
+    if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
+      return fail(where, "name: expected a non-empty text");
+    const std::string name = j["name"].get<std::string>();
+    Object& o = def.object;
+    Fields f(j);
+    placement(f, o);
+    if (!f.ok()) return fail(name, f.error());
+    const bool parts = sprite(f, name, o) && text(f, name, o) && sound(f, name, o) && particles(f, name, o) &&
+                       button(f, name, o) && hitArea(f, name, o);
+    if (!parts || !components(f, name, def) || !children(f, name, def, depth)) return false;
+    if (!f.finish()) return fail(name, f.error());
+    return true;
+  }
+
+  static void placement(Fields& f, Object& o) {
+    f.text("name", o.name);
+    f.flag("active", o.active);
+    f.flag("persistent", o.persistent);
+    f.vec3("position", o.position);
+    f.vec3("rotation", o.rotation);
+    f.vec3("scale", o.scale);
+    f.flag("camera", o.camera);
+  }
+
+  bool sprite(Fields& f, const std::string& name, Object& o) {
+    return part(f, "sprite", name, [&](Fields& s) {
+      Sprite sp;
+      s.text("picture", sp.picture);
+      s.vec2("size", sp.size);
+      s.vec2("pivot", sp.pivot);
+      s.color("color", sp.color);
+      s.integer("order", sp.order);
+      s.number("sliceBorder", sp.sliceBorder);
+      s.flag("tiled", sp.tiled);
+      s.vec2("textureOffset", sp.textureOffset);
+      std::string why;
+      if (s.ok() && !sp.picture.empty() && !fileUnder("sprites", sp.picture, why)) s.fail("picture", why);
+      o.sprite = sp;
+    });
+  }
+
+  bool text(Fields& f, const std::string& name, Object& o) {
+    return part(f, "text", name, [&](Fields& s) {
+      Text t;
+      s.text("text", t.text);
+      s.number("height", t.height);
+      s.color("color", t.color);
+      s.integer("order", t.order);
+      s.number("wrapWidth", t.wrapWidth);
+      o.text = t;
+    });
+  }
+
+  bool sound(Fields& f, const std::string& name, Object& o) {
+    return part(f, "sound", name, [&](Fields& s) {
+      SoundSource snd;
+      s.text("clip", snd.clip);
+      s.flag("loop", snd.loop);
+      s.number("volume", snd.volume);
+      std::string why;
+      if (s.ok() && !fileUnder("sounds", snd.clip, why)) s.fail("clip", why);
+      o.sound = snd;
+    });
+  }
+
+  bool particles(Fields& f, const std::string& name, Object& o) {
+    return part(f, "particles", name, [&](Fields& s) {
+      ParticleEmitter p;
+      s.text("preset", p.preset);
+      s.integer("order", p.order);
+      if (s.ok() && !fx.preset(p.preset)) s.fail("preset", "unknown particle preset \"" + p.preset + "\"");
+      o.particles = p;
+    });
+  }
+
+  bool button(Fields& f, const std::string& name, Object& o) {
+    return part(f, "button", name, [&](Fields& s) {
+      Button b;
+      s.text("target", b.target);
+      s.text("step", b.step);
+      s.flag("enabled", b.enabled);
+      o.button = b;
+    });
+  }
+
+  // Without a size of its own, the hit area covers the sprite as drawn.
+  bool hitArea(Fields& f, const std::string& name, Object& o) {
+    return part(f, "hitArea", name, [&](Fields& s) {
+      HitArea h;
+      if (o.sprite) {
+        h.size = o.sprite->size;
+        h.offset = {(0.5f - o.sprite->pivot.x) * h.size.x, (o.sprite->pivot.y - 0.5f) * h.size.y};
+      }
+      s.vec2("size", h.size);
+      s.vec2("offset", h.offset);
+      s.flag("enabled", h.enabled);
+      s.flag("trigger", h.trigger);
+      o.hitArea = h;
+    });
+  }
+
+  bool components(Fields& f, const std::string& name, ObjectDef& def) {
+    const json* comps = f.raw("components");
+    if (!comps) return true;
+    if (!comps->is_array()) return fail(name, "components: expected a list");
+    for (std::size_t i = 0; i < comps->size(); ++i) {
+      const json& c = (*comps)[i];
+      const std::string at = "components[" + std::to_string(i) + "]";
+      if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+        return fail(name, at + ".type: expected a text");
+      const std::string type = c["type"].get<std::string>();
+      auto made = reg.make(type);
+      if (!made) return fail(name, at + ".type: unknown component type \"" + type + "\"");
+      Fields cf(c, at);
+      std::string ignored;
+      cf.text("type", ignored);
+      made->configure(cf);
+      if (!cf.finish()) return fail(name, cf.error());
+      def.components.push_back(std::move(made));
+    }
+    return true;
+  }
+
+  bool children(Fields& f, const std::string& name, ObjectDef& def, int depth) {
+    const json* kids = f.raw("children");
+    if (!kids) return true;
+    if (!kids->is_array()) return fail(name, "children: expected a list");
+    if (!kids->empty() && depth >= SceneLoader::kMaxDepth)
+      return fail(name, "children: nested deeper than " + std::to_string(SceneLoader::kMaxDepth) + " levels");
+    for (std::size_t i = 0; i < kids->size(); ++i) {
+      ObjectDef child;
+      if (!object((*kids)[i], child, name + ".children[" + std::to_string(i) + "]", depth + 1)) return false;
+      def.children.push_back(std::move(child));
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+bool SceneLoader::resolve(const std::string& rel, std::string& full) const {
+  const fs::path p(rel);
+  if (rel.empty() || rel.find('\0') != std::string::npos || p.is_absolute() || p.has_root_name()) return false;
+  for (const auto& part : p.lexically_normal())
+    if (part == "..") return false;
+  std::error_code ec;
+  const fs::path base = fs::weakly_canonical(fs::path(root_), ec);
+  const fs::path joined = fs::weakly_canonical(fs::path(root_) / p, ec);
+  if (ec) return false;
+  // Symlinks must not lead out either.
+  auto b = base.begin(), j = joined.begin();
+  for (; b != base.end(); ++b, ++j)
+    if (j == joined.end() || *b != *j) return false;
+  full = joined.string();
+  return true;
+}
+
+bool SceneLoader::loadBuildList(std::string& error) {
+  const std::string rel = "scenes/build.json";
+  std::string full;
+  resolve(rel, full);
+  json j;
+  if (!readJson(full, rel, j, error)) return false;
+  if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array() || j.size() != 1) {
+    error = rel + ": expected {\"scenes\": [file, ...]}";
+    return false;
+  }
+  build_.clear();
+  for (auto& s : j["scenes"]) {
+    if (!s.is_string()) {
+      error = rel + ": scenes: expected a list of file names";
+      return false;
+    }
+    build_.push_back(s.get<std::string>());
+  }
+  return true;
+}
+
+std::optional<SceneDef> SceneLoader::parse(int index, const Registry& reg, const ParticleSystem& fx,
+                                           std::string& error) const {
+  if (index < 0 || index >= sceneCount()) {
+    error = "scenes/build.json: no scene with build index " + std::to_string(index);
+    return std::nullopt;
+  }
+  return parseFile("scenes/" + build_[static_cast<std::size_t>(index)], reg, fx, error);
+}
+
+std::optional<SceneDef> SceneLoader::parseFile(const std::string& rel, const Registry& reg, const ParticleSystem& fx,
+                                               std::string& error) const {
+  std::string full;
+  if (!resolve(rel, full)) {
+    error = oneLine(rel + ": path leaves the assets folder");
+    return std::nullopt;
+  }
+  std::string text;
+  if (!readText(full, rel, text, error)) {
+    error = oneLine(error);
+    return std::nullopt;
+  }
+  return parseText(text, rel, reg, fx, error);
+}
+
+std::optional<SceneDef> SceneLoader::parseText(std::string_view text, const std::string& rel, const Registry& reg,
+                                               const ParticleSystem& fx, std::string& error) const {
+  const auto failed = [&](const std::string& why) -> std::optional<SceneDef> {
+    error = oneLine(why);
+    return std::nullopt;
+  };
+  json j;
+  std::string why;
+  if (!parseJson(text, rel, j, why)) return failed(why);
+  if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array() || j.size() != 1)
+    return failed(rel + ": expected {\"objects\": [...]}");
+  Reader r{*this, reg, fx, rel, {}};
+  SceneDef def;
+  def.file = rel;
+  const json& objs = j["objects"];
+  for (std::size_t i = 0; i < objs.size(); ++i) {
+    ObjectDef o;
+    if (!r.object(objs[i], o, "objects[" + std::to_string(i) + "]", 0)) return failed(r.error);
+    def.objects.push_back(std::move(o));
+  }
+  return def;
+}
+
+}  // namespace bah

@@ -1,0 +1,54 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/object.hpp"
+
+namespace bah {
+
+class Component;
+class Registry;
+class ParticleSystem;
+
+// An object as its scene file gives it, components already made and configured.
+struct ObjectDef {
+  Object object;  // name, flags, transform, parts (no links, no components)
+  std::vector<std::unique_ptr<Component>> components;
+  std::vector<ObjectDef> children;
+};
+
+struct SceneDef {
+  std::string file;  // relative to the assets folder
+  std::vector<ObjectDef> objects;
+};
+
+// Reads scene files from the assets folder. Every problem is one line
+// "FILE: object "NAME": KEY: why"; nothing is half-made.
+class SceneLoader {
+ public:
+  explicit SceneLoader(std::string root) : root_(std::move(root)) {}
+  const std::string& root() const { return root_; }
+  bool loadBuildList(std::string& error);  // scenes/build.json
+  int sceneCount() const { return static_cast<int>(build_.size()); }
+  const std::string& sceneFile(int index) const { return build_.at(static_cast<std::size_t>(index)); }
+  std::optional<SceneDef> parse(int buildIndex, const Registry& reg, const ParticleSystem& fx, std::string& error) const;
+  std::optional<SceneDef> parseFile(const std::string& rel, const Registry& reg, const ParticleSystem& fx,
+                                    std::string& error) const;
+  // The text of a scene file named `rel` (for its error lines); the files it
+  // names are looked up in the assets folder as for a file read from there.
+  std::optional<SceneDef> parseText(std::string_view text, const std::string& rel, const Registry& reg,
+                                    const ParticleSystem& fx, std::string& error) const;
+  // Children nest at most this deep; deeper is an error, not a stack overflow.
+  static constexpr int kMaxDepth = 32;
+  // Joins `rel` to the assets folder; false when it would leave it.
+  bool resolve(const std::string& rel, std::string& full) const;
+
+ private:
+  std::string root_;
+  std::vector<std::string> build_;
+};
+
+}  // namespace bah

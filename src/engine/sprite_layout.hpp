@@ -1,0 +1,40 @@
+#pragma once
+// How a sprite lands on a target, the same for every back end: the
+// transform from its local space to target pixels, and the textured quads
+// (plain, 3-slice, or tiled and scrolled) with the size its picture is
+// rasterised at.
+#include <vector>
+
+#include "engine/engine.hpp"
+
+namespace bah {
+
+// Local object space (y up) → target pixels (y down).
+struct ScreenAffine {
+  float m00, m01, m10, m11, tx, ty;
+  void apply(float x, float y, float& ox, float& oy) const {
+    ox = m00 * x + m01 * y + tx;
+    oy = m10 * x + m11 * y + ty;
+  }
+};
+ScreenAffine screenAffine(const World& world, ObjectId id, Vec3 camera, const View& view);
+
+// A rectangle [x0,x1]×[y0,y1] of local space showing texture coordinates
+// [u0,u1]×[v0,v1] (v down).
+struct SpriteQuad {
+  float x0, y0, x1, y1, u0, v0, u1, v1;
+};
+struct SpriteLayout {
+  float rasterSide = 0;  // pixels of the picture's longer side to rasterise at
+  std::vector<SpriteQuad> quads;  // kept between sprites: no allocation in a steady frame
+};
+
+// False when the local rectangle [x0,x1]×[y0,y1] lies wholly off the target:
+// the one off-screen test of every renderer.
+bool quadOnTarget(const ScreenAffine& a, float x0, float y0, float x1, float y1, Viewport target);
+// False when the sprite is empty or lies wholly off the target.
+bool spriteOnTarget(const Sprite& s, const ScreenAffine& a, Viewport target);
+// `picW`, `picH`: the picture's natural size in pixels. False: nothing to draw.
+bool layoutSprite(const Sprite& s, const ScreenAffine& a, float picW, float picH, SpriteLayout& out);
+
+}  // namespace bah

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "common/harness.hpp"
+#include "common/recorder.hpp"
+#include "engine/settings.hpp"
+
+namespace bah::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A throwaway assets folder holding one scene file.
+struct TempAssets {
+  fs::path root;
+  explicit TempAssets(const std::string& scene) {
+    root = fs::temp_directory_path() / ("bah_assets_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                         "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    fs::create_directories(root / "scenes");
+    fs::create_directories(root / "sprites");
+    std::ofstream(root / "scenes" / "build.json") << R"({"scenes": ["s.json"]})";
+    std::ofstream(root / "scenes" / "s.json") << scene;
+    std::ofstream(root / "sprites" / "box.svg") << "<svg/>";
+    std::ofstream(root / "secret.svg") << "<svg/>";
+  }
+  ~TempAssets() { fs::remove_all(root); }
+};
+
+TEST(SceneLoader, EachBadInputGivesOneLineNamingFileObjectAndKey) {
+  struct Case {
+    const char* name;
+    const char* scene;
+    const char* says;
+  } cases[] = {
+      {"malformed JSON", R"({"objects": [ {"name": "a", )", "scenes/s.json: not valid JSON"},
+      {"no objects list", R"({"things": []})", "scenes/s.json: expected {\"objects\""},
+      {"unknown key", R"({"objects": [{"name": "truck", "colour": 1}]})", "object \"truck\": colour: unknown key"},
+      {"unknown nested key", R"({"objects": [{"name": "truck", "sprite": {"picture": "box.svg", "sise": [1, 1]}}]})",
+       "object \"truck\": sprite.sise: unknown key"},
+      {"wrong type", R"({"objects": [{"name": "truck", "position": "left"}]})", "object \"truck\": position: expected"},
+      {"wrong vector size", R"({"objects": [{"name": "t", "sprite": {"size": [1, 2, 3]}}]})", "sprite.size: expected 2 numbers"},
+      {"missing name", R"({"objects": [{"position": [0, 0]}]})", "object \"objects[0]\": name"},
+      {"unknown component", R"({"objects": [{"name": "x", "components": [{"type": "Teleporter"}]}]})",
+       "components[0].type: unknown component type \"Teleporter\""},
+      {"unknown component field", R"({"objects": [{"name": "x", "components": [{"type": "Recorder", "speed": 3}]}]})",
+       "components[0].speed: unknown key"},
+      {"missing picture", R"({"objects": [{"name": "x", "sprite": {"picture": "nothere.svg"}}]})",
+       "missing file sprites/nothere.svg"},
+      {"path leaving the assets", R"({"objects": [{"name": "x", "sprite": {"picture": "../../secret.svg"}}]})",
+       "leaves the assets folder"},
+      {"absolute path", R"({"objects": [{"name": "x", "sprite": {"picture": "/etc/passwd"}}]})", "leaves the assets folder"},
+      {"missing sound", R"({"objects": [{"name": "x", "sound": {"clip": "boom.wav"}}]})", "missing file sounds/boom.wav"},
+      {"unknown particle preset", R"({"objects": [{"name": "x", "particles": {"preset": "fireworks"}}]})",
+       "unknown particle preset"},
+      {"bad child", R"({"objects": [{"name": "p", "children": [{"name": "c", "active": 1}]}]})",
+       "object \"c\": active: expected true or false"},
+      {"number out of range", R"({"objects": [{"name": "x", "position": [1e400, 0]}]})", "not valid JSON"},
+      {"whole number out of range", R"({"objects": [{"name": "x", "sprite": {"order": 4294967297}}]})",
+       "sprite.order: whole number out of range"},
+      {"NUL in a file name", R"({"objects": [{"name": "x", "sprite": {"picture": "box.svg\u0000.png"}}]})",
+       "sprite.picture"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempAssets a(c.scene);
+    Harness h(a.root.string(), false);
+    h.engine().registry().add<Recorder>();
+    EXPECT_FALSE(h.engine().loadScene(0));
+    EXPECT_TRUE(h.engine().failed());
+    ASSERT_EQ(h.errors().size(), 1u);
+    EXPECT_NE(h.errors()[0].find(c.says), std::string::npos) << h.errors()[0];
+    EXPECT_EQ(h.world().size(), 0u);  // nothing half-made
+  }
+}
+
+TEST(SceneLoader, NoSceneAtThatBuildIndex) {
+  TempAssets a(R"({"objects": []})");
+  Harness h(a.root.string(), false);
+  EXPECT_FALSE(h.engine().loadScene(5));
+  ASSERT_EQ(h.errors().size(), 1u);
+  EXPECT_NE(h.errors()[0].find("no scene with build index 5"), std::string::npos);
+}
+
+TEST(Settings, MissingCorruptAndAtomicWrites) {
+  const fs::path dir = fs::temp_directory_path() / "bah_settings_test";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string file = (dir / "sub" / "settings.json").string();
+  Clock clock;
+  Log log(clock);
+  log.keepLines(true);
+  log.echoErrors = false;
+
+  Settings s;
+  s.open(file, &log);  // no file yet: no settings, no error
+  EXPECT_FALSE(s.getInt("ConsentSet"));
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_TRUE(s.setInt("ConsentSet", 1));
+  EXPECT_TRUE(s.setText("name", "Ada"));
+  EXPECT_FALSE(fs::exists(file + ".tmp"));
+
+  Settings again;
+  again.open(file, &log);
+  EXPECT_EQ(again.getInt("ConsentSet"), 1);
+  EXPECT_EQ(again.getText("name"), "Ada");
+  EXPECT_FALSE(again.getInt("name"));
+
+  for (const char* bad : {"{\"ConsentSet\": 1", "[1, 2]", "{\"ConsentSet\": 1.5}", "{\"a\": [1]}"}) {
+    SCOPED_TRACE(bad);
+    std::ofstream(file, std::ios::trunc) << bad;
+    log.clearLines();
+    Settings broken;
+    broken.open(file, &log);
+    EXPECT_FALSE(broken.getInt("ConsentSet"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.lines()[0].error);
+    EXPECT_NE(log.lines()[0].text.find(file), std::string::npos);
+    EXPECT_FALSE(broken.setInt("ConsentSet", 0));  // never overwritten silently
+    std::ifstream in(file);
+    std::string kept((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(kept, bad);
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace bah::test
