@@ -30,9 +30,8 @@ Vec3 startOf(int i) { return {static_cast<float>(i % 640) * 0.02f, static_cast<f
 Vec3 goalOf(int i) { return startOf(i) + Vec3{5, 1, 0}; }
 
 void perTween(benchmark::State& state, long frames, long n) {
-  state.counters["ns_per_tween"] =
-      benchmark::Counter(static_cast<double>(frames) * static_cast<double>(n),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_tween"] = benchmark::Counter(static_cast<double>(frames) * static_cast<double>(n),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Warms up, then times tween passes alone: cost per tween and allocations per frame.
@@ -59,7 +58,8 @@ void BM_Ours(benchmark::State& state, Ease ease) {
     const ObjectId id = r.engine.world().create(std::to_string(i));
     r.engine.get(id)->position = startOf(i);
     const Vec3 to = goalOf(i);
-    r.engine.tweens().add(id, TweenKind::move, {.x = to.x, .y = to.y, .time = kSeconds, .ease = ease, .loop = Loop::loop});
+    r.engine.tweens().add(id, TweenKind::move,
+                          {.x = to.x, .y = to.y, .time = kSeconds, .ease = ease, .loop = Loop::loop});
   }
   timeTweenPasses(state, r, n);
 }
@@ -89,7 +89,8 @@ void BM_Floor(benchmark::State& state, Ease ease) {
   std::vector<FlatObject> objects(static_cast<std::size_t>(n));
   std::vector<FlatTween> tweens;
   tweens.reserve(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) tweens.push_back({static_cast<std::uint32_t>(i), 0, kSeconds, ease, startOf(i), goalOf(i)});
+  for (int i = 0; i < n; ++i)
+    tweens.push_back({static_cast<std::uint32_t>(i), 0, kSeconds, ease, startOf(i), goalOf(i)});
   long frames = 0;
   for (auto _ : state) {
     floorStep(tweens, objects, kDt);
@@ -118,7 +119,8 @@ void BM_Tweeny(benchmark::State& state, Easing easing) {
   tweens.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     const Vec3 a = startOf(i), b = goalOf(i);
-    tweens.push_back(tweeny::from(a.x, a.y, a.z).to(b.x, b.y, b.z).during(static_cast<int>(kSeconds * 1000)).via(easing));
+    tweens.push_back(
+        tweeny::from(a.x, a.y, a.z).to(b.x, b.y, b.z).during(static_cast<int>(kSeconds * 1000)).via(easing));
   }
   long frames = 0;
   for (auto _ : state) {
@@ -154,7 +156,8 @@ void BM_TweenFrame(benchmark::State& state) {
   for (int i = 0; i < n; ++i) {
     const ObjectId id = r.engine.world().create(std::to_string(i));
     if (i % 2)
-      r.engine.tweens().add(id, TweenKind::rotate, {.z = -1080, .speed = 360, .ease = Ease::linear, .loop = Loop::loop});
+      r.engine.tweens().add(id, TweenKind::rotate,
+                            {.z = -1080, .speed = 360, .ease = Ease::linear, .loop = Loop::loop});
     else
       r.engine.tweens().add(id, TweenKind::scale,
                             {.x = 1.1f, .y = 1.1f, .time = 0.5f, .ease = Ease::easeOutElastic, .loop = Loop::pingPong});

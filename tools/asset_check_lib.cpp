@@ -5,10 +5,10 @@
 #include <set>
 #include <string_view>
 
-#include "interaction/pointer_drag.hpp"
 #include "engine/component.hpp"
 #include "engine/particles.hpp"
 #include "engine/registry.hpp"
+#include "interaction/pointer_drag.hpp"
 #include "shell/mainmenu.hpp"
 
 namespace bah::asset_check {
@@ -145,8 +145,7 @@ std::vector<std::string> checkScene(const SceneDef& scene, const std::vector<Nee
       if (!found) r.say(n.name, "component " + n.component, "has no component " + n.component + " (" + n.by + ")");
     }
     for (const std::string& step : n.steps)
-      if (!hasStep(o, step))
-        r.say(n.name, "step " + step, "no script on it has step \"" + step + "\" (" + n.by + ")");
+      if (!hasStep(o, step)) r.say(n.name, "step " + step, "no script on it has step \"" + step + "\" (" + n.by + ")");
   }
 
   // What holds for every object, whatever the code looks up.

@@ -31,8 +31,8 @@ using NeedsTable = std::function<std::vector<Need>(int buildIndex, const SceneDe
 std::vector<Need> gameNeeds(int buildIndex, const SceneDef& scene);
 
 // Checks one loaded scene; one line per problem, "FILE: object "NAME": what".
-std::vector<std::string> checkScene(const SceneDef& scene, const std::vector<Need>& needs,
-                                    const SceneLoader& loader, const ParticleSystem& fx);
+std::vector<std::string> checkScene(const SceneDef& scene, const std::vector<Need>& needs, const SceneLoader& loader,
+                                    const ParticleSystem& fx);
 
 // Loads the build list and every scene in it through the real loader, with
 // the component types in `reg`, and checks each against `needs`.

@@ -3,10 +3,10 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
-#include "interaction/grown_ups_gate.hpp"
 #include "engine/fields.hpp"
 #include "engine/trace.hpp"
 #include "engine/url.hpp"
+#include "interaction/grown_ups_gate.hpp"
 
 namespace bah {
 
@@ -62,10 +62,14 @@ void MobAdsNetwork::configure(Fields& f) {
 
 std::span<const StepEntry> MobAdsNetwork::steps() const {
   static constexpr std::array kSteps{
-      BAH_STEP(MobAdsNetwork, InitializeAds),    BAH_STEP(MobAdsNetwork, showBanner),
-      BAH_STEP(MobAdsNetwork, HideBanner),       BAH_STEP(MobAdsNetwork, loadBanner),
-      BAH_STEP(MobAdsNetwork, ShowInterstitial), BAH_STEP(MobAdsNetwork, LoadInterstitial),
-      BAH_STEP(MobAdsNetwork, CreateAndLoadRewardedAd), BAH_STEP(MobAdsNetwork, RemoveRewardedEvents),
+      BAH_STEP(MobAdsNetwork, InitializeAds),
+      BAH_STEP(MobAdsNetwork, showBanner),
+      BAH_STEP(MobAdsNetwork, HideBanner),
+      BAH_STEP(MobAdsNetwork, loadBanner),
+      BAH_STEP(MobAdsNetwork, ShowInterstitial),
+      BAH_STEP(MobAdsNetwork, LoadInterstitial),
+      BAH_STEP(MobAdsNetwork, CreateAndLoadRewardedAd),
+      BAH_STEP(MobAdsNetwork, RemoveRewardedEvents),
       BAH_STEP(MobAdsNetwork, RateUs),
   };
   return kSteps;
@@ -288,7 +292,8 @@ void MobAdsNetwork::ShowInterstitial() {
 
 void MobAdsNetwork::detachInterstitial() {
   if (!interstitial) return;
-  for (auto* ev : {&interstitial->loaded, &interstitial->opening, &interstitial->closed, &interstitial->leftApplication})
+  for (auto* ev :
+       {&interstitial->loaded, &interstitial->opening, &interstitial->closed, &interstitial->leftApplication})
     ev->unsubscribe(this);
   interstitial->failedToLoad.unsubscribe(this);
 }
@@ -408,7 +413,8 @@ void MobAdsNetwork::HandleRewardedAdClosed() {
 // ---------------------------------------------------------------- store
 
 void MobAdsNetwork::RateUs() {
-  GrownUpsGate::ask(engine(), [&e = engine(), url = "market://details?id=" + urlEncode(PackageName)] { e.openUrl(url); });
+  GrownUpsGate::ask(engine(),
+                    [&e = engine(), url = "market://details?id=" + urlEncode(PackageName)] { e.openUrl(url); });
 }
 
 // ---------------------------------------------------------------- forwarding controls

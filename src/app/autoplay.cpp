@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ads_sdk.hpp"
 #include "interaction/drag.hpp"
 #include "interaction/grown_ups_gate.hpp"
-#include "engine/ads_sdk.hpp"
 #include "state/game_manager.hpp"
 
 namespace bah {
@@ -81,9 +81,18 @@ void Autoplay::beforeFrame() {
   Op& op = ops_[next_];
   const Vec2 screen = e_.view().toScreen(op.at.x, op.at.y);
   switch (op.kind) {
-    case Op::down: e_.pointerDown(screen); ++next_; break;
-    case Op::move: e_.pointerMove(screen); ++next_; break;
-    case Op::up: e_.pointerUp(screen); ++next_; break;
+    case Op::down:
+      e_.pointerDown(screen);
+      ++next_;
+      break;
+    case Op::move:
+      e_.pointerMove(screen);
+      ++next_;
+      break;
+    case Op::up:
+      e_.pointerUp(screen);
+      ++next_;
+      break;
     case Op::wait:
       if (--op.frames <= 0) ++next_;
       break;

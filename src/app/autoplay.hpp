@@ -24,9 +24,9 @@ class Autoplay {
   enum class End { home, replay, stay };
   struct Config {
     End end = End::home;
-    bool sloppy = false;      // misses, early releases, taps too soon
+    bool sloppy = false;  // misses, early releases, taps too soon
     std::uint64_t seed = 1;
-    double patience = 60;     // game seconds without progress before giving up
+    double patience = 60;  // game seconds without progress before giving up
   };
   Autoplay(Engine& engine, Config config);
 

@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
   if (assets.empty()) {
     std::string where;
     for (const std::string& t : tried) where += (where.empty() ? "" : ", ") + t;
-    std::fprintf(stderr, "build-a-house: no assets folder (scenes/build.json) in %s; use --assets DIR\n", where.c_str());
+    std::fprintf(stderr, "build-a-house: no assets folder (scenes/build.json) in %s; use --assets DIR\n",
+                 where.c_str());
     return 1;
   }
   return o.headless ? runHeadless(o, assets) : bah::runWindowed(o, assets);

@@ -9,7 +9,7 @@ namespace bah {
 namespace {
 // Tapping these would leave the game (quit, the store page).
 constexpr const char* kOffLimits[] = {"yes", "rate", "rateUs"};
-}
+}  // namespace
 
 Monkey::Monkey(Engine& engine, std::uint64_t seed, long events, Mode mode)
     : e_(engine), rng_(seed * 2654435761u + 3), left_(events), mode_(mode) {}
@@ -59,7 +59,8 @@ void Monkey::beforeFrame() {
   ++sent_;
   // Staying, the scene is the point: a full-screen ad gets some taps, then
   // the way out, as a child finds it, instead of hundreds of misses.
-  if (mode_ == Mode::stay && !held_ && e_.service<AdsSdk>() && e_.service<AdsSdk>()->blocksGame() && rng_.range(0, 1) < 0.05f) {
+  if (mode_ == Mode::stay && !held_ && e_.service<AdsSdk>() && e_.service<AdsSdk>()->blocksGame() &&
+      rng_.range(0, 1) < 0.05f) {
     const ScreenRect r = e_.service<AdsSdk>()->onScreen(e_.viewport()).closeRect;
     at_ = {r.x + r.w / 2, r.y + r.h / 2};
     e_.pointerDown(at_);

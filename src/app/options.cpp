@@ -27,7 +27,8 @@ std::function<std::string(const std::string&)> seconds(double lo, bool loAllowed
 std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   CLI::App app{"Build a House: a children's house-building game", "build-a-house"};
   app.add_flag("--headless", o.headless, "Run without a window or audio device (tests, CI, demos)");
-  app.add_option("--scene", o.scene, "Start at this build index (0 menu, 1-10 scenes, 11 finale)")->check(CLI::Range(0, 99));
+  app.add_option("--scene", o.scene, "Start at this build index (0 menu, 1-10 scenes, 11 finale)")
+      ->check(CLI::Range(0, 99));
   app.add_option("--seconds", o.seconds, "Stop after this much game time")
       ->check(seconds(0, false, kMaxSeconds, "expected seconds above 0, at most 9e15"));
   app.add_option("--fps", o.fps, "Frames a second of game time when headless")->check(CLI::Range(1, 1000));
@@ -60,7 +61,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
       ->check(CLI::IsMember({"home", "replay", "stay"}));
   app.add_flag("--autoplay-sloppy", o.autoplaySloppy, "Autoplay also misses, lets go early and taps too soon");
   app.add_option("--monkey", o.monkey, "Random presses, drags and taps from this seed, then autoplay to the end");
-  app.add_option("--monkey-events", o.monkeyEvents, "How many random events (one a frame)")->check(CLI::Range(1L, 100000000L));
+  app.add_option("--monkey-events", o.monkeyEvents, "How many random events (one a frame)")
+      ->check(CLI::Range(1L, 100000000L));
   app.add_flag("--monkey-stay", o.monkeyStay,
                "Keep the monkey in its start scene: when the game leaves it, it is loaded again");
   app.add_option("--autoplay-limit", o.autoplayLimit,

@@ -22,7 +22,7 @@ struct Options {
   bool autoplay = false;
   std::string autoplayEnd = "home";  // home | replay | stay
   bool autoplaySloppy = false;
-  double autoplayLimit = 4 * 3600.0;   // headless: seconds autoplay may take before the run gives up
+  double autoplayLimit = 4 * 3600.0;    // headless: seconds autoplay may take before the run gives up
   std::optional<std::uint64_t> monkey;  // seed of a random input stream, then autoplay
   long monkeyEvents = 5000;
   bool monkeyStay = false;  // keep the monkey in its start scene

@@ -11,8 +11,10 @@ namespace bah {
 
 RunDriver::Rules RunDriver::rulesFor(Host host) {
   switch (host) {
-    case Host::headless: return {.monkey = true, .stuckFails = true, .endStops = true, .countFrames = true, .verdicts = true};
-    case Host::window: return {.monkey = false, .stuckFails = false, .endStops = true, .countFrames = false, .verdicts = false};
+    case Host::headless:
+      return {.monkey = true, .stuckFails = true, .endStops = true, .countFrames = true, .verdicts = true};
+    case Host::window:
+      return {.monkey = false, .stuckFails = false, .endStops = true, .countFrames = false, .verdicts = false};
     case Host::page: break;
   }
   return {.monkey = false, .stuckFails = false, .endStops = false, .countFrames = false, .verdicts = false};
@@ -35,7 +37,8 @@ bool RunDriver::start(ScreenshotMaker make) {
   if (!e_.loadScene(o_.scene)) return false;
   const bool monkey = rules_.monkey && o_.monkey;
   if (monkey)
-    monkey_ = std::make_unique<Monkey>(e_, *o_.monkey, o_.monkeyEvents, o_.monkeyStay ? Monkey::Mode::stay : Monkey::Mode::roam);
+    monkey_ = std::make_unique<Monkey>(e_, *o_.monkey, o_.monkeyEvents,
+                                       o_.monkeyStay ? Monkey::Mode::stay : Monkey::Mode::roam);
   if (o_.autoplay || monkey) {
     bot_ = std::make_unique<Autoplay>(e_, autoplayConfig(o_));
     if (rules_.verdicts && !monkey)
@@ -102,8 +105,9 @@ int RunDriver::finish() {
   if (monkey_) {
     std::string where;
     for (const auto& [scene, n] : monkey_->eventsPerScene())
-      where += (where.empty() ? "" : ", ") + (scene == Monkey::kAd ? std::string("ads") : "scene " + std::to_string(scene)) +
-               ": " + std::to_string(n);
+      where += (where.empty() ? "" : ", ") +
+               (scene == Monkey::kAd ? std::string("ads") : "scene " + std::to_string(scene)) + ": " +
+               std::to_string(n);
     std::printf("monkey: %ld events (%s)", monkey_->eventsSent(), where.c_str());
     if (o_.monkeyStay) std::printf("; scene %d brought back %ld times", o_.scene, monkey_->returns());
     std::printf("\n");

@@ -19,7 +19,8 @@ bool SceneShots::open(Engine& engine, const Options& o, std::unique_ptr<Screensh
   fs::create_directories(dir_, ec);
   // create_directories reports no error for an existing file of that name.
   if (ec || !fs::is_directory(dir_, ec)) {
-    engine.log().error("screenshots: " + dir_ + ": cannot make the folder" + (ec ? " (" + ec.message() + ")" : " (a file is in the way)"));
+    engine.log().error("screenshots: " + dir_ + ": cannot make the folder" +
+                       (ec ? " (" + ec.message() + ")" : " (a file is in the way)"));
     writer_.reset();
     failed_ = true;
     return false;

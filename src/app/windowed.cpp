@@ -94,7 +94,8 @@ bool openWindow(const Options& o, Window& w) {
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  w.window = SDL_CreateWindow("Build a House", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  w.window =
+      SDL_CreateWindow("Build a House", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
   if (w.window) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (w.window && !w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
   if (!w.renderer) {
@@ -217,8 +218,7 @@ void WindowLoop::key(const SDL_KeyboardEvent& key) {
   const SDL_Keycode k = key.keysym.sym;
   if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT)))
     device_.setFullscreen(!device_.fullscreen());
-  else if (k == SDLK_m)
-    engine_.setMuted(!engine_.muted());
+  else if (k == SDLK_m) engine_.setMuted(!engine_.muted());
 }
 
 void WindowLoop::followPause(FramePacer& pace) {
@@ -265,7 +265,8 @@ void WindowLoop::run(RunDriver& driver, FramePacer& pace) {
       continue;
     }
     const double realDt = pace.next();
-    if (driver.frame(static_cast<float>(std::min(realDt, 0.1)), static_cast<float>(realDt)) != RunDriver::Next::play) break;
+    if (driver.frame(static_cast<float>(std::min(realDt, 0.1)), static_cast<float>(realDt)) != RunDriver::Next::play)
+      break;
     present();
     if (!presented_) firstPresented();
     if (driver.over()) break;

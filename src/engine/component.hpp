@@ -15,8 +15,10 @@ struct StepEntry {
   std::string_view name;
   void (*call)(Component&);
 };
-#define BAH_STEP(Class, member) \
-  ::bah::StepEntry { #member, [](::bah::Component& c) { static_cast<Class&>(c).member(); } }
+#define BAH_STEP(Class, member)                                            \
+  ::bah::StepEntry {                                                       \
+#member, [](::bah::Component & c) { static_cast<Class&>(c).member(); } \
+  }
 
 // Behaviour attached to an object. The engine calls the hooks in the frame
 // order; removal takes effect at the end of the frame.

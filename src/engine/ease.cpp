@@ -8,9 +8,9 @@ namespace bah {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr float kBackS = 1.70158f;             // about 10% overshoot
-constexpr float kBackInOutS = kBackS * 1.525f; // the same overshoot over each half
-constexpr float kElasticPeriod = 0.3f;         // in fractions of the duration
+constexpr float kBackS = 1.70158f;              // about 10% overshoot
+constexpr float kBackInOutS = kBackS * 1.525f;  // the same overshoot over each half
+constexpr float kElasticPeriod = 0.3f;          // in fractions of the duration
 constexpr float kElasticInOutPeriod = 0.3f * 1.5f;
 constexpr float kPunchPeriod = 0.3f;
 
@@ -22,10 +22,17 @@ constexpr float power(float x) {
 }
 
 // The polynomial families differ only in their power.
-template <int N> float inPow(float t) { return power<N>(t); }
-template <int N> float outPow(float t) { return 1.0f - power<N>(1.0f - t); }
-template <int N> float inOutPow(float t) {
-  constexpr float k = power<N - 1>(2.0f); // each half is a scaled copy
+template <int N>
+float inPow(float t) {
+  return power<N>(t);
+}
+template <int N>
+float outPow(float t) {
+  return 1.0f - power<N>(1.0f - t);
+}
+template <int N>
+float inOutPow(float t) {
+  constexpr float k = power<N - 1>(2.0f);  // each half is a scaled copy
   return t < 0.5f ? k * power<N>(t) : 1.0f - k * power<N>(1.0f - t);
 }
 
@@ -37,8 +44,7 @@ float inOutSine(float t) { return 0.5f * (1.0f - std::cos(kPi * t)); }
 float inExpo(float t) { return std::exp2(10.0f * t - 10.0f); }
 float outExpo(float t) { return 1.0f - std::exp2(-10.0f * t); }
 float inOutExpo(float t) {
-  return t < 0.5f ? 0.5f * std::exp2(20.0f * t - 10.0f)
-                  : 1.0f - 0.5f * std::exp2(10.0f - 20.0f * t);
+  return t < 0.5f ? 0.5f * std::exp2(20.0f * t - 10.0f) : 1.0f - 0.5f * std::exp2(10.0f - 20.0f * t);
 }
 
 float inCirc(float t) { return 1.0f - std::sqrt(1.0f - t * t); }
@@ -75,8 +81,7 @@ float outBounce(float t) {
 }
 float inBounce(float t) { return 1.0f - outBounce(1.0f - t); }
 float inOutBounce(float t) {
-  return t < 0.5f ? 0.5f * (1.0f - outBounce(1.0f - 2.0f * t))
-                  : 0.5f * (1.0f + outBounce(2.0f * t - 1.0f));
+  return t < 0.5f ? 0.5f * (1.0f - outBounce(1.0f - 2.0f * t)) : 0.5f * (1.0f + outBounce(2.0f * t - 1.0f));
 }
 
 float inBack(float t) { return t * t * ((kBackS + 1.0f) * t - kBackS); }
@@ -95,16 +100,12 @@ float inOutBack(float t) {
 }
 
 // Amplitude 1, so the phase shift is a quarter period.
-float elasticWave(float u, float period) {
-  return std::sin((u - period / 4.0f) * (2.0f * kPi) / period);
-}
+float elasticWave(float u, float period) { return std::sin((u - period / 4.0f) * (2.0f * kPi) / period); }
 float inElastic(float t) {
   const float u = t - 1.0f;
   return -std::exp2(10.0f * u) * elasticWave(u, kElasticPeriod);
 }
-float outElastic(float t) {
-  return 1.0f + std::exp2(-10.0f * t) * elasticWave(t, kElasticPeriod);
-}
+float outElastic(float t) { return 1.0f + std::exp2(-10.0f * t) * elasticWave(t, kElasticPeriod); }
 float inOutElastic(float t) {
   const float u = 2.0f * t - 1.0f;
   if (u < 0.0f) return -0.5f * std::exp2(10.0f * u) * elasticWave(u, kElasticInOutPeriod);
@@ -112,27 +113,23 @@ float inOutElastic(float t) {
 }
 
 // A kick towards the goal that rings out back at the start.
-float punch(float t) {
-  return std::exp2(-10.0f * t) * std::sin(2.0f * kPi * t / kPunchPeriod);
-}
+float punch(float t) { return std::exp2(-10.0f * t) * std::sin(2.0f * kPi * t / kPunchPeriod); }
 
 using Curve = float (*)(float);
 
 constexpr std::array<Curve, kEaseCount> kCurves = {
-    inPow<2>,  outPow<2>,  inOutPow<2>,  inPow<3>,    outPow<3>,   inOutPow<3>,  inPow<4>,
-    outPow<4>, inOutPow<4>, inPow<5>,    outPow<5>,   inOutPow<5>, inSine,       outSine,
-    inOutSine, inExpo,     outExpo,      inOutExpo,   inCirc,      outCirc,      inOutCirc,
-    linear,    spring,     inBounce,     outBounce,   inOutBounce, inBack,       outBack,
-    inOutBack, inElastic,  outElastic,   inOutElastic, punch,
+    inPow<2>, outPow<2>, inOutPow<2>, inPow<3>,   outPow<3>,    inOutPow<3>, inPow<4>,  outPow<4>,   inOutPow<4>,
+    inPow<5>, outPow<5>, inOutPow<5>, inSine,     outSine,      inOutSine,   inExpo,    outExpo,     inOutExpo,
+    inCirc,   outCirc,   inOutCirc,   linear,     spring,       inBounce,    outBounce, inOutBounce, inBack,
+    outBack,  inOutBack, inElastic,   outElastic, inOutElastic, punch,
 };
 
 constexpr std::array<std::string_view, kEaseCount> kNames = {
-    "easeInQuad",    "easeOutQuad",    "easeInOutQuad",   "easeInCubic",    "easeOutCubic",
-    "easeInOutCubic", "easeInQuart",   "easeOutQuart",    "easeInOutQuart", "easeInQuint",
-    "easeOutQuint",  "easeInOutQuint", "easeInSine",      "easeOutSine",    "easeInOutSine",
-    "easeInExpo",    "easeOutExpo",    "easeInOutExpo",   "easeInCirc",     "easeOutCirc",
-    "easeInOutCirc", "linear",         "spring",          "easeInBounce",   "easeOutBounce",
-    "easeInOutBounce", "easeInBack",   "easeOutBack",     "easeInOutBack",  "easeInElastic",
+    "easeInQuad",     "easeOutQuad",      "easeInOutQuad",  "easeInCubic", "easeOutCubic",  "easeInOutCubic",
+    "easeInQuart",    "easeOutQuart",     "easeInOutQuart", "easeInQuint", "easeOutQuint",  "easeInOutQuint",
+    "easeInSine",     "easeOutSine",      "easeInOutSine",  "easeInExpo",  "easeOutExpo",   "easeInOutExpo",
+    "easeInCirc",     "easeOutCirc",      "easeInOutCirc",  "linear",      "spring",        "easeInBounce",
+    "easeOutBounce",  "easeInOutBounce",  "easeInBack",     "easeOutBack", "easeInOutBack", "easeInElastic",
     "easeOutElastic", "easeInOutElastic", "punch",
 };
 
@@ -149,13 +146,13 @@ constexpr bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-} // namespace
+}  // namespace
 
 float easeFraction(Ease e, float t) {
   const auto index = static_cast<std::size_t>(e);
-  if (!(t > 0.0f)) return 0.0f; // NaN too: a broken clock must not throw an object off screen
+  if (!(t > 0.0f)) return 0.0f;  // NaN too: a broken clock must not throw an object off screen
   if (t >= 1.0f) return e == Ease::punch ? 0.0f : 1.0f;
-  if (index >= kCurves.size()) return t; // not a curve number: move evenly rather than read past the table
+  if (index >= kCurves.size()) return t;  // not a curve number: move evenly rather than read past the table
   return kCurves[index](t);
 }
 
@@ -176,4 +173,4 @@ std::string_view easeName(Ease e) {
   return index < kNames.size() ? kNames[index] : std::string_view{};
 }
 
-} // namespace bah
+}  // namespace bah

@@ -11,9 +11,8 @@ void Engine::dropComponent(Component* c) {
   toRemove_.erase(std::remove_if(toRemove_.begin(), toRemove_.end(), gone), toRemove_.end());
   timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [c](const Timer& t) { return t.owner == c; }),
                 timers_.end());
-  routines_.erase(
-      std::remove_if(routines_.begin(), routines_.end(), [c](const Routine& r) { return r.owner == c; }),
-      routines_.end());
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [c](const Routine& r) { return r.owner == c; }),
+                  routines_.end());
   for (Component*& s : scratch_)
     if (s == c) s = nullptr;
   scratch_.erase(std::remove(scratch_.begin(), scratch_.end(), nullptr), scratch_.end());

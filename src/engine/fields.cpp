@@ -49,8 +49,9 @@ void Fields::integer(const char* key, int& out) {
   if (auto* v = take(key)) {
     if (!v->is_number_integer()) return fail(key, "expected a whole number");
     // Unsigned reads cover what does not fit a signed 64-bit number.
-    const bool fits = v->is_number_unsigned() ? v->get<std::uint64_t>() <= INT32_MAX
-                                              : v->get<std::int64_t>() >= INT32_MIN && v->get<std::int64_t>() <= INT32_MAX;
+    const bool fits = v->is_number_unsigned()
+                          ? v->get<std::uint64_t>() <= INT32_MAX
+                          : v->get<std::int64_t>() >= INT32_MIN && v->get<std::int64_t>() <= INT32_MAX;
     if (fits) out = v->get<int>();
     else fail(key, "whole number out of range");
   }

@@ -20,8 +20,8 @@ class Fields {
   void text(const char* key, std::string& out);
   void texts(const char* key, std::vector<std::string>& out);
   void vec2(const char* key, Vec2& out);
-  void vec3(const char* key, Vec3& out);  // 2 numbers allowed: z stays
-  void color(const char* key, Color& out);  // 3 or 4 numbers, 0..1
+  void vec3(const char* key, Vec3& out);       // 2 numbers allowed: z stays
+  void color(const char* key, Color& out);     // 3 or 4 numbers, 0..1
   const nlohmann::json* raw(const char* key);  // marks the key used
   // Reports unknown keys; true when nothing was wrong.
   bool finish();

@@ -21,14 +21,14 @@ struct ObjectId {
 };
 
 struct Sprite {
-  std::string picture;          // file under assets/sprites
-  Vec2 size{1, 1};              // world units
-  Vec2 pivot{0.5f, 0.5f};       // fraction of the size from the top-left corner
+  std::string picture;     // file under assets/sprites
+  Vec2 size{1, 1};         // world units
+  Vec2 pivot{0.5f, 0.5f};  // fraction of the size from the top-left corner
   Color color;
-  int order = 0;                // higher draws on top
-  float sliceBorder = 0;        // > 0: resizable, ends of this width (world units) keep their shape
-  bool tiled = false;           // picture repeats across the size instead of stretching
-  Vec2 textureOffset{};         // in picture widths/heights, for scrolling
+  int order = 0;          // higher draws on top
+  float sliceBorder = 0;  // > 0: resizable, ends of this width (world units) keep their shape
+  bool tiled = false;     // picture repeats across the size instead of stretching
+  Vec2 textureOffset{};   // in picture widths/heights, for scrolling
 };
 
 struct Text {

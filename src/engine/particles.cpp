@@ -81,7 +81,8 @@ std::string readPreset(const nlohmann::json& def, ParticlePreset& p) {
           f.fail("colors[" + std::to_string(i) + "]", "expected 3 or 4 numbers from 0 to 1");
           break;
         }
-        p.colors.push_back({c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c.size() == 4 ? c[3].get<float>() : 1.0f});
+        p.colors.push_back(
+            {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c.size() == 4 ? c[3].get<float>() : 1.0f});
       }
       if (p.colors.empty()) p.colors.push_back({1, 1, 1, 1});
     }
@@ -94,8 +95,8 @@ std::string readPreset(const nlohmann::json& def, ParticlePreset& p) {
                                                  {"sizeEnd", p.sizeEnd},     {"area", p.area}};
   for (const auto& [key, v] : spans)
     if (!(std::abs(v) <= ParticleSystem::kMaxMagnitude)) {
-      f.fail(key, "expected a number from -" + std::to_string(static_cast<int>(ParticleSystem::kMaxMagnitude)) + " to " +
-                      std::to_string(static_cast<int>(ParticleSystem::kMaxMagnitude)));
+      f.fail(key, "expected a number from -" + std::to_string(static_cast<int>(ParticleSystem::kMaxMagnitude)) +
+                      " to " + std::to_string(static_cast<int>(ParticleSystem::kMaxMagnitude)));
       return f.error();
     }
   std::string why;
@@ -104,11 +105,12 @@ std::string readPreset(const nlohmann::json& def, ParticlePreset& p) {
   else if (!(p.rate >= 0 && p.rate <= ParticleSystem::kMaxRate))
     f.fail("rate", "expected 0 to " + std::to_string(static_cast<int>(ParticleSystem::kMaxRate)) + " a second");
   else if (!(p.life > 0 && p.life <= ParticleSystem::kMaxLife))
-    f.fail("life", "expected more than 0 and at most " + std::to_string(static_cast<int>(ParticleSystem::kMaxLife)) + " seconds");
+    f.fail("life", "expected more than 0 and at most " + std::to_string(static_cast<int>(ParticleSystem::kMaxLife)) +
+                       " seconds");
   else if (!p.burst && p.rate * p.life > ParticleSystem::kMaxLiving)
-    f.fail("life", "rate * life is more than " + std::to_string(static_cast<int>(ParticleSystem::kMaxLiving)) + " particles at once");
-  else if (!pictureName(p.picture, why))
-    f.fail("picture", why);
+    f.fail("life", "rate * life is more than " + std::to_string(static_cast<int>(ParticleSystem::kMaxLiving)) +
+                       " particles at once");
+  else if (!pictureName(p.picture, why)) f.fail("picture", why);
   f.finish();
   return f.error();
 }
@@ -226,12 +228,13 @@ void ParticleSystem::update(World& world, double now, float dt) {
 }
 
 void ParticleSystem::dropDead(World& world) {
-  emitters_.erase(std::remove_if(emitters_.begin(), emitters_.end(),
-                                 [&](const Emitter& e) { return !world.get(e.object); }),
-                  emitters_.end());
+  emitters_.erase(
+      std::remove_if(emitters_.begin(), emitters_.end(), [&](const Emitter& e) { return !world.get(e.object); }),
+      emitters_.end());
 }
 
-bool ParticleSystem::sample(const ParticlePreset& p, const Particle& q, double now, Vec3& pos, float& size, Color& color) {
+bool ParticleSystem::sample(const ParticlePreset& p, const Particle& q, double now, Vec3& pos, float& size,
+                            Color& color) {
   const float age = static_cast<float>(now - q.born);
   if (age < 0 || age >= q.life) return false;
   const float f = age / q.life;

@@ -7,9 +7,9 @@
 #include "engine/component.hpp"
 
 // Gives a component class its type name, the one scene files use.
-#define BAH_COMPONENT(Name)                            \
- public:                                               \
-  static constexpr std::string_view kType = #Name;     \
+#define BAH_COMPONENT(Name)                        \
+ public:                                           \
+  static constexpr std::string_view kType = #Name; \
   std::string_view typeName() const override { return kType; }
 
 namespace bah {

@@ -90,7 +90,8 @@ struct Reader {
     if (rel.empty()) return why = "empty file name", false;
     // The file system would stop at the NUL and look at another file than the name says.
     if (rel.find('\0') != std::string::npos) return why = "file name holds a NUL byte", false;
-    if (fs::path(rel).is_absolute() || !loader.resolve(folder + "/" + rel, full)) return why = "path \"" + rel + "\" leaves the assets folder", false;
+    if (fs::path(rel).is_absolute() || !loader.resolve(folder + "/" + rel, full))
+      return why = "path \"" + rel + "\" leaves the assets folder", false;
     std::error_code ec;
     if (!fs::is_regular_file(full, ec)) return why = "missing file " + folder + "/" + rel, false;
     return true;

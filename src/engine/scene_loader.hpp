@@ -34,7 +34,8 @@ class SceneLoader {
   bool loadBuildList(std::string& error);  // scenes/build.json
   int sceneCount() const { return static_cast<int>(build_.size()); }
   const std::string& sceneFile(int index) const { return build_.at(static_cast<std::size_t>(index)); }
-  std::optional<SceneDef> parse(int buildIndex, const Registry& reg, const ParticleSystem& fx, std::string& error) const;
+  std::optional<SceneDef> parse(int buildIndex, const Registry& reg, const ParticleSystem& fx,
+                                std::string& error) const;
   std::optional<SceneDef> parseFile(const std::string& rel, const Registry& reg, const ParticleSystem& fx,
                                     std::string& error) const;
   // The text of a scene file named `rel` (for its error lines); the files it

@@ -20,14 +20,16 @@ struct ScreenShape {
   float x = 0, y = 0, w = 0, h = 0;
   float degrees = 0;  // bar: turned clockwise on the screen
   Color color;
-  std::string text;   // label
+  std::string text;  // label
 };
 
 struct ScreenShapes {
   std::vector<ScreenShape> items;  // kept between frames
 
   void clear() { items.clear(); }
-  void box(float x, float y, float w, float h, Color c) { items.push_back({ScreenShape::Kind::box, x, y, w, h, 0, c, {}}); }
+  void box(float x, float y, float w, float h, Color c) {
+    items.push_back({ScreenShape::Kind::box, x, y, w, h, 0, c, {}});
+  }
   void bar(float cx, float cy, float length, float thickness, float degrees, Color c) {
     items.push_back({ScreenShape::Kind::bar, cx, cy, length, thickness, degrees, c, {}});
   }

@@ -28,10 +28,8 @@ std::string readValues(const nlohmann::json& j, std::map<std::string, std::varia
   if (j.is_discarded()) return "not valid JSON";
   if (!j.is_object()) return "expected a JSON object";
   for (const auto& [k, v] : j.items()) {
-    if (fitsInt(v))
-      out[k] = v.get<int>();
-    else if (v.is_string())
-      out[k] = v.get<std::string>();
+    if (fitsInt(v)) out[k] = v.get<int>();
+    else if (v.is_string()) out[k] = v.get<std::string>();
     else  // dump() quotes the key and escapes a newline in it: the error stays one line
       return "setting " + nlohmann::json(k).dump() + " is neither a whole number nor a text";
   }

@@ -25,7 +25,7 @@ struct SpriteQuad {
   float x0, y0, x1, y1, u0, v0, u1, v1;
 };
 struct SpriteLayout {
-  float rasterSide = 0;  // pixels of the picture's longer side to rasterise at
+  float rasterSide = 0;           // pixels of the picture's longer side to rasterise at
   std::vector<SpriteQuad> quads;  // kept between sprites: no allocation in a steady frame
 };
 

@@ -118,8 +118,9 @@ void TweenSystem::shakeStep(std::size_t i, Object* o, float f) {
   std::uint32_t& rng = cold_[i].rng;
   const float left = 1 - f;
   const Vec3 a = t.to;
-  write(o, t, {t.from.x + signedUnit(rng) * a.x * left, t.from.y + signedUnit(rng) * a.y * left,
-            t.from.z + signedUnit(rng) * a.z * left});
+  write(o, t,
+        {t.from.x + signedUnit(rng) * a.x * left, t.from.y + signedUnit(rng) * a.y * left,
+         t.from.z + signedUnit(rng) * a.z * left});
 }
 
 namespace {

@@ -16,15 +16,15 @@ enum class Loop : std::uint8_t { none, loop, pingPong };
 // delay 0, easeOutExpo, no loop, no completion.
 struct TweenArgs {
   std::optional<float> x{}, y{}, z{};  // goal axes; absent axes keep their value
-  std::optional<Vec3> position{};  // a move's whole goal, instead of x, y, z
-  Vec3 amount{};                   // shake: largest offset per axis, world units
-  float time = 1;                  // seconds
-  float speed = 0;                 // units (or degrees) per second; > 0 decides the duration
-  float delay = 0;                 // seconds
+  std::optional<Vec3> position{};      // a move's whole goal, instead of x, y, z
+  Vec3 amount{};                       // shake: largest offset per axis, world units
+  float time = 1;                      // seconds
+  float speed = 0;                     // units (or degrees) per second; > 0 decides the duration
+  float delay = 0;                     // seconds
   Ease ease = Ease::easeOutExpo;
   Loop loop = Loop::none;
-  std::string_view then{};         // completion step; must outlive the tween (a literal)
-  ObjectId thenTarget{};           // where `then` runs; default the animated object
+  std::string_view then{};  // completion step; must outlive the tween (a literal)
+  ObjectId thenTarget{};    // where `then` runs; default the animated object
 };
 
 // Runs a named step on an object's scripts; the engine supplies it.
@@ -69,9 +69,10 @@ class TweenSystem {
   // What a frame's step reads: 48 bytes, four tweens in three cache lines.
   struct Hot {
     ObjectId target;
-    double elapsed = 0;  // seconds into this run, below 0 while a delay is waited; double: a twelve-minute spin must not drift
+    double elapsed =
+        0;  // seconds into this run, below 0 while a delay is waited; double: a twelve-minute spin must not drift
     float duration = 0;
-    Vec3 from, to;       // a shake ends where it began: `to` holds its amount
+    Vec3 from, to;  // a shake ends where it began: `to` holds its amount
     TweenKind kind{};
     Ease ease{};
     Loop loop{};
@@ -98,10 +99,10 @@ class TweenSystem {
   StepRunner run_;
   void* ctx_;
   std::vector<Hot> hot_;
-  std::vector<Cold> cold_;       // beside hot_
-  std::size_t deaths_ = 0;       // dead entries waiting for compact()
-  bool issuing_ = false;         // between frameBegins() and advance()
-  bool advancing_ = false;       // compact() waits for the end of the pass
+  std::vector<Cold> cold_;  // beside hot_
+  std::size_t deaths_ = 0;  // dead entries waiting for compact()
+  bool issuing_ = false;    // between frameBegins() and advance()
+  bool advancing_ = false;  // compact() waits for the end of the pass
 };
 
 }  // namespace bah

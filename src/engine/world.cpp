@@ -113,7 +113,7 @@ void* World::allocateBytes(std::size_t bytes, std::size_t align) {
     return p;
   }
 #endif
-  return ::operator new(bytes, std::align_val_t{align});
+  return ::operator new (bytes, std::align_val_t{align});
 }
 
 void World::freeBytes(void* p, std::size_t bytes, std::size_t align) {
@@ -123,7 +123,7 @@ void World::freeBytes(void* p, std::size_t bytes, std::size_t align) {
     return;
   }
 #endif
-  ::operator delete(p, std::align_val_t{align});
+  ::operator delete (p, std::align_val_t{align});
 }
 
 ObjectId World::create(std::string name, ObjectId parent) {

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "interaction/arrows.hpp"
 #include "engine/fields.hpp"
+#include "interaction/arrows.hpp"
 
 namespace bah {
 
 namespace {
-constexpr int kHeldOrder = 200;     // a held piece draws above everything
-constexpr int kLiftedOrder = 400;   // outline style, before the rows bring it to 200
+constexpr int kHeldOrder = 200;    // a held piece draws above everything
+constexpr int kLiftedOrder = 400;  // outline style, before the rows bring it to 200
 constexpr Color kOutlineFaint{1, 1, 1, 0.3f};
 }  // namespace
 

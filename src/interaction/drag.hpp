@@ -36,21 +36,21 @@ struct OrderCue {
 // (piece name + "a") instead.
 struct DropRow {
   std::string_view piece{};
-  int flag = 0;                  // gate flag pN of GameManager
-  Zone zone{};                   // zone style; s10_Drag1: the paint zone
-  Vec2 snap{};                   // local position set on the drop, z 0
-  bool snaps = true;             // s10_Drag1 leaves the gun where it is
-  std::string_view step{};       // scene step run on the drop
+  int flag = 0;             // gate flag pN of GameManager
+  Zone zone{};              // zone style; s10_Drag1: the paint zone
+  Vec2 snap{};              // local position set on the drop, z 0
+  bool snaps = true;        // s10_Drag1 leaves the gun where it is
+  std::string_view step{};  // scene step run on the drop
   HintArrow arrow = HintArrow::down;
-  Vec2 arrowAt{};                // where the press puts the arrow while the flag is set
+  Vec2 arrowAt{};  // where the press puts the arrow while the flag is set
   std::string_view arrowHidden = "Arrow";
-  std::string_view log{};        // written first on a zone drop
-  std::string_view particles{};  // started on the drop
-  std::string_view sound{};      // played on the drop
-  float settle = 0;              // > 0: seconds of a scale back to 1 before the component goes
-  OrderCue pressOrder{};         // set on the press, before the click
-  OrderCue restOrder{};          // set where the piece's own sorting order is restored
-  Zone bounds{};                 // s10_Drag1: inclusive clamp while dragged
+  std::string_view log{};                    // written first on a zone drop
+  std::string_view particles{};              // started on the drop
+  std::string_view sound{};                  // played on the drop
+  float settle = 0;                          // > 0: seconds of a scale back to 1 before the component goes
+  OrderCue pressOrder{};                     // set on the press, before the click
+  OrderCue restOrder{};                      // set where the piece's own sorting order is restored
+  Zone bounds{};                             // s10_Drag1: inclusive clamp while dragged
   std::array<std::string_view, 3> layers{};  // s10_Drag1: green, blue, red paint layers
 };
 

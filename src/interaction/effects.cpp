@@ -182,7 +182,7 @@ void Drag::release() {
 namespace {
 
 struct CrackAction {
-  bool log;               // else: start the particle object of that name
+  bool log;  // else: start the particle object of that name
   std::string_view text;
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 // Small components that scene objects carry to animate themselves or to react
 // to the pointer or to contact. Each works from the moment its object is in a scene.
-#include "interaction/pointer_drag.hpp"
 #include "engine/registry.hpp"
 #include "engine/script.hpp"
+#include "interaction/pointer_drag.hpp"
 
 namespace bah {
 
@@ -85,8 +85,8 @@ class ScrollScript final : public Script {
 // back as it was found when it goes (disabled, removed or its scene left).
 class bgScrollling final : public Script {
   BAH_COMPONENT(bgScrollling)
-  float speed = 0;      // picture widths per second
-  Vec2 savedOffset{};   // texture offset found at the start
+  float speed = 0;     // picture widths per second
+  Vec2 savedOffset{};  // texture offset found at the start
 
   void start() override;
   void update() override;

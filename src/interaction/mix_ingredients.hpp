@@ -2,8 +2,8 @@
 #include <span>
 #include <string>
 
-#include "interaction/pointer_drag.hpp"
 #include "engine/registry.hpp"
+#include "interaction/pointer_drag.hpp"
 
 namespace bah {
 
@@ -27,7 +27,7 @@ class DragMixIngredients final : public PointerDrag {
   // Adds `i` to the sorting order of every sprite in the active hierarchy.
   void changeOrder(int i);
 
-  static constexpr float kBowlLeft = 1.16f, kBowlRight = 2.31f;   // world units, strict
+  static constexpr float kBowlLeft = 1.16f, kBowlRight = 2.31f;  // world units, strict
   static constexpr float kBowlBottom = 0.67f, kBowlTop = 2.55f;
 };
 

@@ -1,9 +1,9 @@
 #include "interaction/register.hpp"
 
+#include "engine/registry.hpp"
 #include "interaction/arrows.hpp"
 #include "interaction/effects.hpp"
 #include "interaction/mix_ingredients.hpp"
-#include "engine/registry.hpp"
 
 namespace bah {
 

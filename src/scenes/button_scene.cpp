@@ -34,7 +34,7 @@ void ButtonScene::btnmove() { move("btn1", {.x = -18.38f, .y = 1.25f, .time = 1,
 
 std::span<const StepEntry> ButtonScene::steps() const {
   static constexpr StepEntry kSteps[] = {BAH_STEP(ButtonScene, step123), BAH_STEP(ButtonScene, btn1),
-                                         BAH_STEP(ButtonScene, step2),   BAH_STEP(ButtonScene, btnmove),
+                                         BAH_STEP(ButtonScene, step2), BAH_STEP(ButtonScene, btnmove),
                                          BAH_SCENE_END_STEPS(ButtonScene)};
   return kSteps;
 }

@@ -27,6 +27,7 @@ struct TreePass {
   std::string_view nextStep;  // run once the log is on the truck
 };
 
+// clang-format off
 constexpr std::array<TreePass, 3> kPasses{{
     {.machineText = "Machine 1 drag", .machineFlag = 1, .dust = "pp1",
      .swap = "step4", .tree = "tree1", .tall = "tall1", .mark = "m1",
@@ -47,6 +48,7 @@ constexpr std::array<TreePass, 3> kPasses{{
      .logStep = "step21", .log = "tz3", .logDrag = "step22", .logText = "tree zameen 3 drag", .logFlag = 6,
      .nextStep = "step23"},
 }};
+// clang-format on
 
 }  // namespace
 
@@ -164,13 +166,13 @@ class scene1 final : public StageScript {
 
 std::span<const StepEntry> scene1::steps() const {
   static constexpr StepEntry kSteps[] = {
-      BAH_STEP(scene1, stop),   BAH_STEP(scene1, step1),  BAH_STEP(scene1, step2),  BAH_STEP(scene1, step3),
-      BAH_STEP(scene1, step4),  BAH_STEP(scene1, step5),  BAH_STEP(scene1, step6),  BAH_STEP(scene1, step7),
-      BAH_STEP(scene1, step8),  BAH_STEP(scene1, scale1), BAH_STEP(scene1, step9),  BAH_STEP(scene1, step10),
-      BAH_STEP(scene1, step11), BAH_STEP(scene1, step12), BAH_STEP(scene1, step13), BAH_STEP(scene1, step14),
-      BAH_STEP(scene1, step15), BAH_STEP(scene1, scale2), BAH_STEP(scene1, step16), BAH_STEP(scene1, step17),
-      BAH_STEP(scene1, step18), BAH_STEP(scene1, step19), BAH_STEP(scene1, step20), BAH_STEP(scene1, step21),
-      BAH_STEP(scene1, step22), BAH_STEP(scene1, scale3), BAH_STEP(scene1, step23), BAH_STEP(scene1, step24),
+      BAH_STEP(scene1, stop),   BAH_STEP(scene1, step1),     BAH_STEP(scene1, step2),  BAH_STEP(scene1, step3),
+      BAH_STEP(scene1, step4),  BAH_STEP(scene1, step5),     BAH_STEP(scene1, step6),  BAH_STEP(scene1, step7),
+      BAH_STEP(scene1, step8),  BAH_STEP(scene1, scale1),    BAH_STEP(scene1, step9),  BAH_STEP(scene1, step10),
+      BAH_STEP(scene1, step11), BAH_STEP(scene1, step12),    BAH_STEP(scene1, step13), BAH_STEP(scene1, step14),
+      BAH_STEP(scene1, step15), BAH_STEP(scene1, scale2),    BAH_STEP(scene1, step16), BAH_STEP(scene1, step17),
+      BAH_STEP(scene1, step18), BAH_STEP(scene1, step19),    BAH_STEP(scene1, step20), BAH_STEP(scene1, step21),
+      BAH_STEP(scene1, step22), BAH_STEP(scene1, scale3),    BAH_STEP(scene1, step23), BAH_STEP(scene1, step24),
       BAH_STEP(scene1, stop1),  BAH_SCENE_END_STEPS(scene1),
   };
   return kSteps;

@@ -2,12 +2,13 @@
 // Scene 1's drop table: the digger to each tree, each log onto the truck.
 #include <array>
 
-#include "interaction/drag.hpp"
 #include "engine/registry.hpp"
+#include "interaction/drag.hpp"
 
 namespace bah {
 
 inline constexpr Zone kTruckBed{{-3.63f, 0.56f}, {-2.85f, -0.73f}};
+// clang-format off
 inline constexpr std::array<DropRow, 6> kS1Drag1Rows{{
     {.piece = "machine", .flag = 1, .zone = {{-4.35f, -1.37f}, {-0.49f, 2.35f}}, .snap = {-3.2811f, 0.7706f},
      .step = "step3", .arrow = HintArrow::left, .arrowAt = {-3.53f, 0.77f}, .arrowHidden = "Arrowleft",
@@ -25,6 +26,7 @@ inline constexpr std::array<DropRow, 6> kS1Drag1Rows{{
     {.piece = "tz3", .flag = 6, .zone = kTruckBed, .snap = {-1.284f, -1.2991f}, .step = "scale3",
      .arrowAt = {-1.41f, -0.75f}, .log = "tz 3 debug"},
 }};
+// clang-format on
 
 class s1_Drag1 final : public ZoneDrag {
   BAH_COMPONENT(s1_Drag1)

@@ -112,10 +112,9 @@ class scene10 final : public StageScript {
 
 std::span<const StepEntry> scene10::steps() const {
   static constexpr StepEntry kSteps[] = {
-      BAH_STEP(scene10, step1), BAH_STEP(scene10, step2), BAH_STEP(scene10, step22),
-      BAH_STEP(scene10, blue),  BAH_STEP(scene10, green), BAH_STEP(scene10, red),
-      BAH_STEP(scene10, shower), BAH_STEP(scene10, step3), BAH_STEP(scene10, step4),
-      BAH_STEP(scene10, step5), BAH_STEP(scene10, step6), BAH_STEP(scene10, step7),
+      BAH_STEP(scene10, step1), BAH_STEP(scene10, step2),     BAH_STEP(scene10, step22), BAH_STEP(scene10, blue),
+      BAH_STEP(scene10, green), BAH_STEP(scene10, red),       BAH_STEP(scene10, shower), BAH_STEP(scene10, step3),
+      BAH_STEP(scene10, step4), BAH_STEP(scene10, step5),     BAH_STEP(scene10, step6),  BAH_STEP(scene10, step7),
       BAH_STEP(scene10, ssdd),  BAH_SCENE_END_STEPS(scene10),
   };
   return kSteps;

@@ -2,13 +2,14 @@
 // Scene 10's drop table and its spray gun, which paints instead of snapping.
 #include <array>
 
-#include "interaction/drag.hpp"
 #include "engine/registry.hpp"
+#include "interaction/drag.hpp"
 
 namespace bah {
 
 // The spray gun, one row per wall: the zone is where it paints, the bounds
 // keep it over its wall.
+// clang-format off
 inline constexpr std::array<DropRow, 2> kS10Drag1Rows{{
     {.piece = "shower", .flag = 1, .zone = {{-8.77f, -1.26f}, {-3.14f, 2.61f}}, .snaps = false, .step = "step4",
      .arrowAt = {-3.73f, -0.1f}, .log = "shower 1 debug", .bounds = {{-8.5f, -0.6f}, {-2.75f, 1.35f}},
@@ -17,6 +18,7 @@ inline constexpr std::array<DropRow, 2> kS10Drag1Rows{{
      .arrowAt = {3.22f, -0.1f}, .log = "shower 2 debug", .bounds = {{0.5f, 7.75f}, {-2.75f, 1.35f}},
      .layers = {"d2", "d4", "d6"}},
 }};
+// clang-format on
 
 class s10_Drag1 final : public ZoneDrag {
   BAH_COMPONENT(s10_Drag1)

@@ -20,6 +20,7 @@ struct CutCycle {
   int nextFlag = 0;
 };
 
+// clang-format off
 constexpr std::array<CutCycle, 4> kCycles{{
     {.tall = "tall1", .cut = "cut1", .cutStep = "step8", .cutReady = "step9", .cutText = "cut 1 drag", .cutFlag = 2,
      .nextTall = "tall2", .pieceReady = "step11", .nextText = "tall 2 drag", .nextFlag = 3},
@@ -29,6 +30,7 @@ constexpr std::array<CutCycle, 4> kCycles{{
      .nextTall = "tall4", .pieceReady = "step21", .nextText = "tall 4 drag", .nextFlag = 7},
     {.tall = "tall4", .cut = "cut4", .cutStep = "step23", .cutReady = "step24", .cutText = "cut 4 drag", .cutFlag = 8},
 }};
+// clang-format on
 
 constexpr std::array<std::string_view, 3> kRiders{"tall2", "tall3", "tall4"};  // carried by "tall1"
 
@@ -130,12 +132,12 @@ class scene3 final : public StageScript {
 
 std::span<const StepEntry> scene3::steps() const {
   static constexpr StepEntry kSteps[] = {
-      BAH_STEP(scene3, step1),  BAH_STEP(scene3, step2),  BAH_STEP(scene3, step3),  BAH_STEP(scene3, step4),
-      BAH_STEP(scene3, step55), BAH_STEP(scene3, step5),  BAH_STEP(scene3, step6),  BAH_STEP(scene3, step7),
-      BAH_STEP(scene3, step8),  BAH_STEP(scene3, step9),  BAH_STEP(scene3, step10), BAH_STEP(scene3, step11),
-      BAH_STEP(scene3, step12), BAH_STEP(scene3, step13), BAH_STEP(scene3, step14), BAH_STEP(scene3, step15),
-      BAH_STEP(scene3, step16), BAH_STEP(scene3, step17), BAH_STEP(scene3, step18), BAH_STEP(scene3, step19),
-      BAH_STEP(scene3, step20), BAH_STEP(scene3, step21), BAH_STEP(scene3, step22), BAH_STEP(scene3, step23),
+      BAH_STEP(scene3, step1),  BAH_STEP(scene3, step2),  BAH_STEP(scene3, step3),     BAH_STEP(scene3, step4),
+      BAH_STEP(scene3, step55), BAH_STEP(scene3, step5),  BAH_STEP(scene3, step6),     BAH_STEP(scene3, step7),
+      BAH_STEP(scene3, step8),  BAH_STEP(scene3, step9),  BAH_STEP(scene3, step10),    BAH_STEP(scene3, step11),
+      BAH_STEP(scene3, step12), BAH_STEP(scene3, step13), BAH_STEP(scene3, step14),    BAH_STEP(scene3, step15),
+      BAH_STEP(scene3, step16), BAH_STEP(scene3, step17), BAH_STEP(scene3, step18),    BAH_STEP(scene3, step19),
+      BAH_STEP(scene3, step20), BAH_STEP(scene3, step21), BAH_STEP(scene3, step22),    BAH_STEP(scene3, step23),
       BAH_STEP(scene3, step24), BAH_STEP(scene3, step25), BAH_SCENE_END_STEPS(scene3),
   };
   return kSteps;

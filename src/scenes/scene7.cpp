@@ -29,7 +29,8 @@ constexpr std::array<Block, 5> kBlocks{{
     {.name = "r2", .pickupX = -8.77f, .attachStep = "step4", .line = "r2  drag", .flag = 2},
     {.name = "r3", .pickupX = -2.02f, .attachStep = "step6", .line = "r3  drag", .flag = 3},
     {.name = "r4", .pickupX = 8.77f, .attachStep = "step8", .line = "r4  drag", .flag = 4},
-    {.name = "r5", .pickupX = 8.77f, .attachStep = "step10", .line = "r5 drag", .flag = 5},  // one space here, two in the others
+    {.name = "r5", .pickupX = 8.77f, .attachStep = "step10", .line = "r5 drag", .flag = 5},  // one space here, two in
+                                                                                             // the others
 }};
 
 }  // namespace

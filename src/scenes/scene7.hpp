@@ -2,11 +2,12 @@
 // Scene 7's drop table: each block onto its outline.
 #include <array>
 
-#include "interaction/drag.hpp"
 #include "engine/registry.hpp"
+#include "interaction/drag.hpp"
 
 namespace bah {
 
+// clang-format off
 inline constexpr std::array<DropRow, 5> kS7Drag1Rows{{
     {.piece = "r1", .flag = 1, .step = "step3", .arrowAt = {-6.77f, 0.4042f}, .particles = "prtt", .sound = "tasksound"},
     {.piece = "r2", .flag = 2, .step = "step5", .arrowAt = {-3.49f, 0.4042f}, .particles = "prtt2", .sound = "tasksound"},
@@ -14,6 +15,7 @@ inline constexpr std::array<DropRow, 5> kS7Drag1Rows{{
     {.piece = "r4", .flag = 4, .step = "step9", .arrowAt = {3.41f, 0.4042f}, .particles = "prtt4", .sound = "tasksound"},
     {.piece = "r5", .flag = 5, .step = "step11", .arrowAt = {6.77f, 0.4042f}, .particles = "prtt5", .sound = "tasksound"},
 }};
+// clang-format on
 
 class s7_Drag1 final : public OutlineDrag {
   BAH_COMPONENT(s7_Drag1)

@@ -24,6 +24,7 @@ struct Piece {
   int flag;
 };
 
+// clang-format off
 constexpr std::array<Piece, 8> kPieces{{
     {.name = "d1", .pickup = {-8.435f, -2.22f}, .attachStep = "step2", .line = "d1  drag", .flag = 1},
     {.name = "d2", .pickup = {-8.435f, -2.22f}, .attachStep = "step4", .line = "d2  drag", .flag = 2},
@@ -34,6 +35,7 @@ constexpr std::array<Piece, 8> kPieces{{
     {.name = "roof3", .pickup = {-1.75f, -2.64f}, .attachStep = "step16", .line = "roof 3  drag", .flag = 7},
     {.name = "roof4", .pickup = {7.85f, -2.67f}, .attachStep = "step19", .line = "roof 4  drag", .flag = 8},
 }};
+// clang-format on
 
 // The camera's stops along the row.
 constexpr float kLeft = -4.79f, kMiddle = 1.65f, kRight = 4.78f;
@@ -64,6 +66,7 @@ struct Grip {
   int flag;
 };
 
+// clang-format off
 constexpr std::array<Grip, 5> kGrips{{
     {.line = "hammer 1  drag", .flag = 9},
     {.line = "hammer 2  drag", .flag = 10},
@@ -71,6 +74,7 @@ constexpr std::array<Grip, 5> kGrips{{
     {.line = "hammer 4  drag", .flag = 12},
     {.line = "hammer 5  drag", .flag = 13},
 }};
+// clang-format on
 
 // One nail's strike: three swings up and down, then the nail is driven.
 struct Nail {
@@ -79,6 +83,7 @@ struct Nail {
   std::string_view back;  // the carry after the last step
 };
 
+// clang-format off
 constexpr std::array<Nail, 5> kNails{{
     {.steps = {"st1", "st2", "st3", "st4", "st5", "st6"}, .standing = "keel1", .driven = "k1", .particles = "prtt9",
      .back = "move2"},
@@ -91,6 +96,7 @@ constexpr std::array<Nail, 5> kNails{{
     {.steps = {"st33", "st34", "st35", "st36", "st37", "st38"}, .standing = "keel5", .driven = "k5",
      .particles = "prtt13", .back = "move6"},
 }};
+// clang-format on
 
 constexpr float kRaised = -35;  // degrees; the head lifts, 0 is the blow
 
@@ -241,30 +247,24 @@ class scene8 final : public StageScript {
 
 std::span<const StepEntry> scene8::steps() const {
   static constexpr StepEntry kSteps[] = {
-      BAH_STEP(scene8, step1),   BAH_STEP(scene8, step2),   BAH_STEP(scene8, step3),
-      BAH_STEP(scene8, step4),   BAH_STEP(scene8, step5),   BAH_STEP(scene8, step55),
-      BAH_STEP(scene8, step6),   BAH_STEP(scene8, step7),   BAH_STEP(scene8, step77),
-      BAH_STEP(scene8, step8),   BAH_STEP(scene8, step9),   BAH_STEP(scene8, step10),
-      BAH_STEP(scene8, step11),  BAH_STEP(scene8, step12),  BAH_STEP(scene8, step13),
-      BAH_STEP(scene8, step14),  BAH_STEP(scene8, step15),  BAH_STEP(scene8, step16),
-      BAH_STEP(scene8, step17),  BAH_STEP(scene8, step18),  BAH_STEP(scene8, step19),
-      BAH_STEP(scene8, step20),  BAH_STEP(scene8, step21),  BAH_STEP(scene8, step22),
-      BAH_STEP(scene8, hammer1), BAH_STEP(scene8, hammer2), BAH_STEP(scene8, hammer3),
-      BAH_STEP(scene8, hammer4), BAH_STEP(scene8, hammer5), BAH_STEP(scene8, st1),
-      BAH_STEP(scene8, st2),     BAH_STEP(scene8, st3),     BAH_STEP(scene8, st4),
-      BAH_STEP(scene8, st5),     BAH_STEP(scene8, st6),     BAH_STEP(scene8, st7),
-      BAH_STEP(scene8, st8),     BAH_STEP(scene8, st9),     BAH_STEP(scene8, st10),
-      BAH_STEP(scene8, st11),    BAH_STEP(scene8, st12),    BAH_STEP(scene8, st13),
-      BAH_STEP(scene8, st14),    BAH_STEP(scene8, st15),    BAH_STEP(scene8, st16),
-      BAH_STEP(scene8, st17),    BAH_STEP(scene8, st18),    BAH_STEP(scene8, st19),
-      BAH_STEP(scene8, st20),    BAH_STEP(scene8, st21),    BAH_STEP(scene8, st22),
-      BAH_STEP(scene8, st23),    BAH_STEP(scene8, st24),    BAH_STEP(scene8, st25),
-      BAH_STEP(scene8, st26),    BAH_STEP(scene8, st27),    BAH_STEP(scene8, st28),
-      BAH_STEP(scene8, st29),    BAH_STEP(scene8, st30),    BAH_STEP(scene8, st31),
-      BAH_STEP(scene8, st32),    BAH_STEP(scene8, st33),    BAH_STEP(scene8, st34),
-      BAH_STEP(scene8, st35),    BAH_STEP(scene8, st36),    BAH_STEP(scene8, st37),
-      BAH_STEP(scene8, st38),    BAH_STEP(scene8, move2),   BAH_STEP(scene8, move3),
-      BAH_STEP(scene8, move4),   BAH_STEP(scene8, move5),   BAH_STEP(scene8, move6),
+      BAH_STEP(scene8, step1),     BAH_STEP(scene8, step2),   BAH_STEP(scene8, step3),   BAH_STEP(scene8, step4),
+      BAH_STEP(scene8, step5),     BAH_STEP(scene8, step55),  BAH_STEP(scene8, step6),   BAH_STEP(scene8, step7),
+      BAH_STEP(scene8, step77),    BAH_STEP(scene8, step8),   BAH_STEP(scene8, step9),   BAH_STEP(scene8, step10),
+      BAH_STEP(scene8, step11),    BAH_STEP(scene8, step12),  BAH_STEP(scene8, step13),  BAH_STEP(scene8, step14),
+      BAH_STEP(scene8, step15),    BAH_STEP(scene8, step16),  BAH_STEP(scene8, step17),  BAH_STEP(scene8, step18),
+      BAH_STEP(scene8, step19),    BAH_STEP(scene8, step20),  BAH_STEP(scene8, step21),  BAH_STEP(scene8, step22),
+      BAH_STEP(scene8, hammer1),   BAH_STEP(scene8, hammer2), BAH_STEP(scene8, hammer3), BAH_STEP(scene8, hammer4),
+      BAH_STEP(scene8, hammer5),   BAH_STEP(scene8, st1),     BAH_STEP(scene8, st2),     BAH_STEP(scene8, st3),
+      BAH_STEP(scene8, st4),       BAH_STEP(scene8, st5),     BAH_STEP(scene8, st6),     BAH_STEP(scene8, st7),
+      BAH_STEP(scene8, st8),       BAH_STEP(scene8, st9),     BAH_STEP(scene8, st10),    BAH_STEP(scene8, st11),
+      BAH_STEP(scene8, st12),      BAH_STEP(scene8, st13),    BAH_STEP(scene8, st14),    BAH_STEP(scene8, st15),
+      BAH_STEP(scene8, st16),      BAH_STEP(scene8, st17),    BAH_STEP(scene8, st18),    BAH_STEP(scene8, st19),
+      BAH_STEP(scene8, st20),      BAH_STEP(scene8, st21),    BAH_STEP(scene8, st22),    BAH_STEP(scene8, st23),
+      BAH_STEP(scene8, st24),      BAH_STEP(scene8, st25),    BAH_STEP(scene8, st26),    BAH_STEP(scene8, st27),
+      BAH_STEP(scene8, st28),      BAH_STEP(scene8, st29),    BAH_STEP(scene8, st30),    BAH_STEP(scene8, st31),
+      BAH_STEP(scene8, st32),      BAH_STEP(scene8, st33),    BAH_STEP(scene8, st34),    BAH_STEP(scene8, st35),
+      BAH_STEP(scene8, st36),      BAH_STEP(scene8, st37),    BAH_STEP(scene8, st38),    BAH_STEP(scene8, move2),
+      BAH_STEP(scene8, move3),     BAH_STEP(scene8, move4),   BAH_STEP(scene8, move5),   BAH_STEP(scene8, move6),
       BAH_SCENE_END_STEPS(scene8),
   };
   return kSteps;

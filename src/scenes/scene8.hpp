@@ -3,11 +3,12 @@
 // hammer onto each nail.
 #include <array>
 
-#include "interaction/drag.hpp"
 #include "engine/registry.hpp"
+#include "interaction/drag.hpp"
 
 namespace bah {
 
+// clang-format off
 inline constexpr std::array<DropRow, 8> kS8Drag1Rows{{
     {.piece = "d1", .flag = 1, .step = "step3", .arrowAt = {-5.08f, 0.4042f}, .particles = "prtt", .sound = "tasksound"},
     {.piece = "d2", .flag = 2, .step = "step5", .arrowAt = {-1.82f, 0.4042f}, .particles = "prtt2", .sound = "tasksound"},
@@ -18,6 +19,7 @@ inline constexpr std::array<DropRow, 8> kS8Drag1Rows{{
     {.piece = "roof3", .flag = 7, .step = "step17", .arrowAt = {1.77f, 1.8f}, .particles = "prtt7", .sound = "tasksound"},
     {.piece = "roof4", .flag = 8, .step = "step20", .arrowAt = {5.12f, 1.8f}, .particles = "prtt8", .sound = "tasksound"},
 }};
+// clang-format on
 
 class s8_Drag1 final : public OutlineDrag {
   BAH_COMPONENT(s8_Drag1)
@@ -25,6 +27,7 @@ class s8_Drag1 final : public OutlineDrag {
 };
 
 // The hammer, one row per nail.
+// clang-format off
 inline constexpr std::array<DropRow, 5> kS8Drag2Rows{{
     {.piece = "hammer", .flag = 9, .zone = {{-7.8f, -5.15f}, {-0.4f, 2.14f}}, .snap = {-5.5196f, 0.2396f},
      .step = "hammer1", .arrowAt = {-7.0175f, 1.5386f}, .log = "hammer 1 debug"},
@@ -37,6 +40,7 @@ inline constexpr std::array<DropRow, 5> kS8Drag2Rows{{
     {.piece = "hammer", .flag = 13, .zone = {{5.61f, 8.81f}, {-0.48f, 2.31f}}, .snap = {8.0808f, 0.2561f},
      .step = "hammer5", .arrowAt = {6.6171f, 1.5386f}, .log = "hammer 5 debug"},
 }};
+// clang-format on
 
 class s8_Drag2 final : public ZoneDrag {
   BAH_COMPONENT(s8_Drag2)

@@ -1,6 +1,6 @@
 // Scene 9: the lawn, then the garden wall, laid on their outlines.
-#include "engine/registry.hpp"
 #include "scenes/scene9.hpp"
+#include "engine/registry.hpp"
 #include "scenes/scene_names.hpp"
 #include "scenes/scenes.hpp"
 #include "shell/scene_script.hpp"

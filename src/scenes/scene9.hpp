@@ -2,8 +2,8 @@
 // Scene 9's drop table: the lawn and the garden wall onto their outlines.
 #include <array>
 
-#include "interaction/drag.hpp"
 #include "engine/registry.hpp"
+#include "interaction/drag.hpp"
 
 namespace bah {
 

@@ -70,9 +70,11 @@ std::vector<Use> ofScene(int buildIndex) {
   List l;
   switch (buildIndex) {
     case 1: scene1(l); break;
-    case 2: case 4: driveScene(l, buildIndex); break;
+    case 2:
+    case 4: driveScene(l, buildIndex); break;
     case 3: scene3(l); break;
-    case 5: case 6: buttonScene(l, buildIndex); break;
+    case 5:
+    case 6: buttonScene(l, buildIndex); break;
     case 7: scene7(l); break;
     case 8: scene8(l); break;
     case 9: scene9(l); break;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "ads/mob_ads_network.hpp"
-#include "interaction/grown_ups_gate.hpp"
 #include "engine/fields.hpp"
+#include "interaction/grown_ups_gate.hpp"
 #include "shell/store.hpp"
 
 namespace bah {
@@ -19,10 +19,12 @@ void mainmenu::configure(Fields& f) {
 
 std::span<const StepEntry> mainmenu::steps() const {
   static constexpr std::array kSteps{
-      BAH_STEP(mainmenu, step),     BAH_STEP(mainmenu, step1), BAH_STEP(mainmenu, step22),
-      BAH_STEP(mainmenu, step2),    BAH_STEP(mainmenu, step3), BAH_STEP(mainmenu, play),
-      BAH_STEP(mainmenu, rate),     BAH_STEP(mainmenu, no),    BAH_STEP(mainmenu, yes),
-      BAH_STEP(mainmenu, CloseBtn), BAH_STEP(mainmenu, PrivacyPolicy), BAH_STEP(mainmenu, SoundToggle),
+      BAH_STEP(mainmenu, step),          BAH_STEP(mainmenu, step1),
+      BAH_STEP(mainmenu, step22),        BAH_STEP(mainmenu, step2),
+      BAH_STEP(mainmenu, step3),         BAH_STEP(mainmenu, play),
+      BAH_STEP(mainmenu, rate),          BAH_STEP(mainmenu, no),
+      BAH_STEP(mainmenu, yes),           BAH_STEP(mainmenu, CloseBtn),
+      BAH_STEP(mainmenu, PrivacyPolicy), BAH_STEP(mainmenu, SoundToggle),
   };
   return kSteps;
 }
@@ -31,10 +33,8 @@ void mainmenu::start() {
   engine().setFullscreen(false);
   check = true;
   if (MobAdsNetwork* ads = MobAdsNetwork::instance(engine())) {
-    if (ads->initialized)
-      ads->showBanner();
-    else
-      ads->InitializeAds();
+    if (ads->initialized) ads->showBanner();
+    else ads->InitializeAds();
   }
   showSoundSwitch();
   sound("bgsound");
@@ -124,7 +124,8 @@ void mainmenu::SoundToggle() {
 }
 
 void mainmenu::showSoundSwitch() {
-  if (Object* o = obj(kSoundButton); o && o->sprite) o->sprite->picture = engine().muted() ? "sound_off.svg" : "sound_on.svg";
+  if (Object* o = obj(kSoundButton); o && o->sprite)
+    o->sprite->picture = engine().muted() ? "sound_off.svg" : "sound_on.svg";
 }
 
 void mainmenu::yes() {

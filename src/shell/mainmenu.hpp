@@ -32,9 +32,9 @@ class mainmenu final : public Script {
   void SoundToggle();
 
   // Objects given with the scene, by name; looked up at each use.
-  std::string Policy, CloseBtns;         // privacy panel and its close button
-  std::string FillingBar;                // loading bar fill, a resizable sprite
-  std::string LoadingBg, NativeAd;       // loading screen, panel shown on Play
+  std::string Policy, CloseBtns;    // privacy panel and its close button
+  std::string FillingBar;           // loading bar fill, a resizable sprite
+  std::string LoadingBg, NativeAd;  // loading screen, panel shown on Play
 
   static constexpr float kFullWidth = 9.6f;  // bar width, world units
   static constexpr float kFillRate = 1.5f;   // world units a second

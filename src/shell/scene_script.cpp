@@ -6,6 +6,7 @@ namespace {
 constexpr std::array<std::string_view, 4> kCenter{"center", "", "", ""};
 constexpr std::array<std::string_view, 4> kFour{"pr1", "pr2", "pr3", "pr4"};
 
+// clang-format off
 constexpr std::array<SceneEnd, 10> kEnds{{
     {.nextAt = {3.5f, -0.296f}, .praise = "nicesound", .particles = kCenter, .loads = 2},
     {.stopTruckSound = true, .nextAt = {8.01f, -0.96f}, .praise = "goodsound", .particles = kCenter, .loads = 3},
@@ -20,6 +21,7 @@ constexpr std::array<SceneEnd, 10> kEnds{{
     {.nextAt = {2.62f, -2.11f}, .praise = "wellsound", .particles = kFour, .loads = 10},
     {.nextAt = {8.46f, -0.88f}, .praise = "nicesound", .particles = kCenter, .loads = 11, .ssdd = true},
 }};
+// clang-format on
 }  // namespace
 
 const SceneEnd& sceneEnd(int scene) { return kEnds.at(static_cast<std::size_t>(scene - 1)); }

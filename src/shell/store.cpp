@@ -2,8 +2,6 @@
 
 namespace bah {
 
-std::string storePageUrl() {
-  return "https://play.google.com/store/apps/details?id=" + urlEncode(kPackageName);
-}
+std::string storePageUrl() { return "https://play.google.com/store/apps/details?id=" + urlEncode(kPackageName); }
 
 }  // namespace bah

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/game_setup.hpp"
-#include "common/harness.hpp"
 #include "backends/ads_sim/ads_sim.hpp"
+#include "common/harness.hpp"
 
 namespace bah::test {
 namespace {

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "app/options.hpp"
-#include "common/harness.hpp"
 #include "app/game_setup.hpp"
+#include "app/options.hpp"
 #include "backends/ads_sim/ads_sim.hpp"
+#include "common/harness.hpp"
 
 namespace bah::test {
 namespace {
@@ -23,7 +23,8 @@ struct DriverRun {
   Harness h;
   Options o;
   RunDriver d;
-  DriverRun(const std::string& assets, Options opts, Host host) : h(assets), o(std::move(opts)), d(h.engine(), o, host) {
+  DriverRun(const std::string& assets, Options opts, Host host)
+      : h(assets), o(std::move(opts)), d(h.engine(), o, host) {
     plugInAds(h.engine(), std::make_unique<AdsSim>(AdsSimSettings{}));
     h.engine().setViewport({1280, 720});
   }
@@ -96,14 +97,12 @@ TEST(RunDriver, SecondsCountFramesHeadlessAndGameTimeElsewhere) {
     float dt;
     long frames;
   } cases[] = {
-      {Host::headless, 0.5, 1.0f / 60, 30},
-      {Host::headless, 0.1, 1.0f / 60, 6},
-      {Host::window, 0.5, 1.0f / 30, 15},
-      {Host::window, 0.5, 1.0f / 144, 72},
-      {Host::page, 0.5, 1.0f / 30, 15},
+      {Host::headless, 0.5, 1.0f / 60, 30}, {Host::headless, 0.1, 1.0f / 60, 6}, {Host::window, 0.5, 1.0f / 30, 15},
+      {Host::window, 0.5, 1.0f / 144, 72},  {Host::page, 0.5, 1.0f / 30, 15},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(nameOf(c.host)) + " " + std::to_string(c.seconds) + " s in frames of " + std::to_string(c.dt));
+    SCOPED_TRACE(std::string(nameOf(c.host)) + " " + std::to_string(c.seconds) + " s in frames of " +
+                 std::to_string(c.dt));
     Options o;
     o.seconds = c.seconds;
     DriverRun r(std::string(BAH_FIXTURES_DIR) + "/engine", o, c.host);

@@ -49,9 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
     Ads, AdsOverlay,
     testing::Values(OverlayCase{"nothing", {}, {}}, OverlayCase{"banner", banner(), {"Test ad"}},
                     OverlayCase{"interstitial", fullScreen(AdsOnScreen::FullScreen::interstitial), {"Test ad"}},
-                    OverlayCase{"rewarded_counting", fullScreen(AdsOnScreen::FullScreen::rewarded, 3.2),
+                    OverlayCase{"rewarded_counting",
+                                fullScreen(AdsOnScreen::FullScreen::rewarded, 3.2),
                                 {"Test ad: rewarded", "Reward in 4 s"}},
-                    OverlayCase{"rewarded_granted", fullScreen(AdsOnScreen::FullScreen::rewarded, 0, true),
+                    OverlayCase{"rewarded_granted",
+                                fullScreen(AdsOnScreen::FullScreen::rewarded, 0, true),
                                 {"Test ad: rewarded", "Reward granted"}}),
     [](const testing::TestParamInfo<OverlayCase>& i) { return std::string(i.param.name); });
 

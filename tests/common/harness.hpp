@@ -8,7 +8,6 @@
 
 #include "backends/headless/headless_device.hpp"
 #include "engine/engine.hpp"
-#include "backends/headless/headless_device.hpp"
 #include "engine/trace.hpp"
 
 namespace bah::test {

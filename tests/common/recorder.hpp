@@ -42,8 +42,8 @@ class Recorder : public Script {
  private:
   void note(const char* step) {
     const Object* o = object();
-    calls.push_back({step, engine().frameIndex(), engine().gameTime(), engine().world().worldPosition(self()),
-                     o->scale, o->rotation});
+    calls.push_back({step, engine().frameIndex(), engine().gameTime(), engine().world().worldPosition(self()), o->scale,
+                     o->rotation});
     hooks.push_back(step);
   }
 };

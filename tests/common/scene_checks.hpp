@@ -129,7 +129,7 @@ struct ReachProbe {
   int flag;
   Vec3 target;  // the outline
   Vec3 dir;
-  Vec3 via;     // reached first, never through the outline's box
+  Vec3 via;                      // reached first, never through the outline's box
   std::optional<double> yTol{};  // none: y on the bound to the last bit too
 };
 void expectReachIsNoPlacement(Harness& h, Finger& finger, const ReachProbe& p);

@@ -48,7 +48,11 @@ std::string bareSpots(const SDL_Surface& s) {
     for (int x = 0; x < s.w; ++x) {
       if (!bare(row + 4 * x)) continue;
       const Vec2 w = view.fromScreen({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
-      Side& side = w.y > halfH ? sides[0] : w.y < -halfH ? sides[1] : w.x < -halfW ? sides[2] : w.x > halfW ? sides[3] : sides[4];
+      Side& side = w.y > halfH    ? sides[0]
+                   : w.y < -halfH ? sides[1]
+                   : w.x < -halfW ? sides[2]
+                   : w.x > halfW  ? sides[3]
+                                  : sides[4];
       ++side.n;
       side.x0 = std::min(side.x0, w.x), side.x1 = std::max(side.x1, w.x);
       side.y0 = std::min(side.y0, w.y), side.y1 = std::max(side.y1, w.y);
@@ -58,8 +62,8 @@ std::string bareSpots(const SDL_Surface& s) {
   out.precision(3);
   for (const Side& side : sides)
     if (side.n > 0)
-      out << (out.tellp() > 0 ? "; " : "") << "bare " << side.name << ": " << side.n << " px, x " << side.x0
-          << " to " << side.x1 << ", y " << side.y0 << " to " << side.y1 << " from the camera";
+      out << (out.tellp() > 0 ? "; " : "") << "bare " << side.name << ": " << side.n << " px, x " << side.x0 << " to "
+          << side.x1 << ", y " << side.y0 << " to " << side.y1 << " from the camera";
   return out.str();
 }
 

@@ -53,8 +53,8 @@ TEST(WholeGame, MenuToFinaleHomeAgainThenReplay) {
   Game g;
   ASSERT_TRUE(g.e().loadScene(0));
   std::vector<int> order;
-  std::map<int, bool> bannerSeen;      // scene → banner seen on screen at some point after its start
-  std::map<int, bool> flagsAtEnd;      // building scene → all gate flags clear when it was left
+  std::map<int, bool> bannerSeen;  // scene → banner seen on screen at some point after its start
+  std::map<int, bool> flagsAtEnd;  // building scene → all gate flags clear when it was left
   int lastScene = 0;
   double sceneStart = 0;
   GameManager& gm = GameManager::instance(g.e());
@@ -70,8 +70,7 @@ TEST(WholeGame, MenuToFinaleHomeAgainThenReplay) {
     // Judge the banner once the game has settled: the ads need a moment to load.
     if (g.e().gameTime() > 1 && g.e().gameTime() - sceneStart > 0.05 && g.ads->onScreen({1280, 720}).banner)
       bannerSeen[s] = true;
-    else
-      bannerSeen.try_emplace(s, false);
+    else bannerSeen.try_emplace(s, false);
   };
 
   Autoplay first(g.e(), {.end = Autoplay::End::home, .seed = 1});

@@ -76,9 +76,11 @@ TEST(CommandLine, ABadArgumentGetsOneLineAndExitCode2) {
 }
 
 TEST(CommandLine, TheLargestSpansStillRun) {
-  for (const char* args : {"--seconds 9e15 --scene 10 --autoplay", "--seconds 0.1 --screenshot-every 9e15", "--seconds 0.1 --ads-fail 3"}) {
+  for (const char* args : {"--seconds 9e15 --scene 10 --autoplay", "--seconds 0.1 --screenshot-every 9e15",
+                           "--seconds 0.1 --ads-fail 3"}) {
     SCOPED_TRACE(args);
-    const ProcessRun r = run(std::string("--headless --assets ") + BAH_ASSETS_DIR + " " + args + " --autoplay-end stay");
+    const ProcessRun r =
+        run(std::string("--headless --assets ") + BAH_ASSETS_DIR + " " + args + " --autoplay-end stay");
     EXPECT_EQ(r.code, 0);
   }
 }
@@ -88,7 +90,8 @@ TEST(CommandLine, HelpListsTheSwitches) {
   EXPECT_EQ(r.code, 0);
   std::string all;
   for (auto& l : r.lines) all += l + "\n";
-  for (const char* sw : {"--headless", "--scene", "--seconds", "--fps", "--seed", "--log-json", "--trace", "--settings"})
+  for (const char* sw :
+       {"--headless", "--scene", "--seconds", "--fps", "--seed", "--log-json", "--trace", "--settings"})
     EXPECT_NE(all.find(sw), std::string::npos) << sw;
 }
 
@@ -97,7 +100,8 @@ TEST(CommandLine, AFixtureSceneRunsHeadlessWritingBothJsonLinesFiles) {
   const fs::path dir = fs::temp_directory_path() / "bah_cli_test";
   fs::create_directories(dir);
   const std::string log = (dir / "log.jsonl").string(), trace = (dir / "trace.jsonl").string();
-  const ProcessRun r = run("--headless " + kFixture + " --seconds 0.5 --fps 30 --seed 3 --log-json " + log + " --trace " + trace);
+  const ProcessRun r =
+      run("--headless " + kFixture + " --seconds 0.5 --fps 30 --seed 3 --log-json " + log + " --trace " + trace);
   EXPECT_EQ(r.code, 0);
   std::ifstream in(trace);
   std::string line;
@@ -164,7 +168,8 @@ struct BrokenPresets {
   explicit BrokenPresets(const std::string& presets) {
     std::string tmpl = (fs::temp_directory_path() / "bah_cli_presets_XXXXXX").string();
     if (mkdtemp(tmpl.data())) root = tmpl;
-    fs::copy(std::string(BAH_FIXTURES_DIR) + "/engine", root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(std::string(BAH_FIXTURES_DIR) + "/engine", root,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     std::ofstream(root / "particles.json", std::ios::trunc) << presets;
   }
   ~BrokenPresets() {
@@ -175,7 +180,8 @@ struct BrokenPresets {
 
 TEST(CommandLine, ABrokenParticlePresetStopsEveryBackEndWithOneLine) {
   const BrokenPresets a(R"({"puff": {"burst": true, "count": 5, "life": 0.5, "colors": [[1, 1, 1], null]}})");
-  const std::string want = (a.root / "particles.json").string() + ": preset \"puff\": colors[1]: expected 3 or 4 numbers";
+  const std::string want =
+      (a.root / "particles.json").string() + ": preset \"puff\": colors[1]: expected 3 or 4 numbers";
   // The window runs on SDL's dummy driver, named so it counts as asked for.
   for (const char* how : {"--headless --seconds 1", "--seconds 1"}) {
     SCOPED_TRACE(how);
@@ -254,8 +260,9 @@ TEST(CommandLine, AMonkeyRunsItsEventsToTheEndAndALimitSaysSo) {
 TEST(CommandLine, AStayingMonkeySpendsItsEventsInItsScene) {
   for (const int scene : {0, 11}) {
     SCOPED_TRACE(scene);
-    const ProcessRun r = run(std::string("--headless --assets ") + BAH_ASSETS_DIR + " --scene " + std::to_string(scene) +
-                             " --monkey 1 --monkey-events 20000 --monkey-stay --autoplay-end stay");
+    const ProcessRun r =
+        run(std::string("--headless --assets ") + BAH_ASSETS_DIR + " --scene " + std::to_string(scene) +
+            " --monkey 1 --monkey-events 20000 --monkey-stay --autoplay-end stay");
     EXPECT_EQ(r.code, 0) << joined(r);
     const std::string all = joined(r);
     const std::string mine = "scene " + std::to_string(scene) + ": ";

@@ -121,12 +121,13 @@ TEST(Engine, SceneLoadDropsTheOldSceneButKeepsPersistentObjects) {
   r.e().after(*rec, 0.5f, "done");
   r.e().after(*kept, 0.5f, "done");
   r.e().tweens().add(crate, TweenKind::move, {.x = 9, .time = 1});
-  r.e().tweens().add(keeper, TweenKind::move, {.x = 9, .time = 1, .ease = Ease::linear, .then = "a", .thenTarget = keeper});
+  r.e().tweens().add(keeper, TweenKind::move,
+                     {.x = 9, .time = 1, .ease = Ease::linear, .then = "a", .thenTarget = keeper});
   r.e().requestLoad(1);
   r.h.frames(1);
   EXPECT_EQ(r.e().sceneIndex(), 1);
-  EXPECT_EQ(r.e().get(crate), nullptr);          // the old handle reads as gone
-  EXPECT_TRUE(r.e().find("crate").valid());      // the new scene's own crate
+  EXPECT_EQ(r.e().get(crate), nullptr);      // the old handle reads as gone
+  EXPECT_TRUE(r.e().find("crate").valid());  // the new scene's own crate
   EXPECT_EQ(r.e().get(keeper), r.e().get(r.e().find("keeper")));
   r.h.seconds(2);
   EXPECT_EQ(kept->count("done"), 1);  // the persistent object's timer and tween live on
@@ -206,7 +207,7 @@ TEST(Engine, SmallTouchTargetsTakeAFingertipWithoutStealing) {
     return id;
   };
   const ObjectId nail = make("nail", {0, 0, 0}, {0.3f, 0.3f}, 1, 10);
-  const ObjectId tiny = make("tiny", {3, 0, 0}, {1, 1}, 0.2f, 0);  // 0.2 × 0.2 in the world
+  const ObjectId tiny = make("tiny", {3, 0, 0}, {1, 1}, 0.2f, 0);    // 0.2 × 0.2 in the world
   const ObjectId board = make("board", {0.9f, 0, 0}, {1, 1}, 1, 0);  // under the nail's widened area
   struct Case {
     const char* name;
@@ -269,17 +270,15 @@ TEST(Engine, ACommandLastsItsFullTimeFromWhereverItIsIssued) {
   const IssuedFrom places[] = {IssuedFrom::start,      IssuedFrom::update,      IssuedFrom::press,
                                IssuedFrom::drag,       IssuedFrom::release,     IssuedFrom::button,
                                IssuedFrom::completion, IssuedFrom::delayedStep, IssuedFrom::endOfFrame};
-  const char* names[] = {"start", "update", "press", "drag", "release", "button", "completion", "delayed step",
-                         "end of frame"};
-  const struct {
-    float time, delay;
-  } commands[] = {{1, 0}, {0.35f, 0}, {0.5f, 0.25f}};
+  const char* names[] = {"start",  "update",     "press",        "drag",        "release",
+                         "button", "completion", "delayed step", "end of frame"};
+  const struct { float time, delay; } commands[] = {{1, 0}, {0.35f, 0}, {0.5f, 0.25f}};
   for (int fps : {30, 60, 120}) {
     const float dt = 1.0f / static_cast<float>(fps);
     for (const auto& c : commands) {
       for (std::size_t p = 0; p < std::size(places); ++p) {
-        SCOPED_TRACE(::testing::Message() << names[p] << " at " << fps << " fps, time " << c.time << ", delay "
-                                          << c.delay);
+        SCOPED_TRACE(::testing::Message()
+                     << names[p] << " at " << fps << " fps, time " << c.time << ", delay " << c.delay);
         EngineRig r;
         const ObjectId id = r.h.world().create("thing");
         r.e().get(id)->hitArea = HitArea{};
@@ -309,8 +308,22 @@ TEST(Engine, ACommandLastsItsFullTimeFromWhereverItIsIssued) {
 // Names share their first eight bytes or differ only in length, as probing
 // and the stored name heads must tell them apart.
 TEST(Engine, NamesAndHandlesFollowCreatesAndErases) {
-  const std::string pool[] = {"", "a", "ab", "abc", "truck", "trucks", "stageCam", "stageCamera", "stageCamera2",
-                              "stageCamerb", "t1", "t2", "t3", "t4", "a very long name for a piece", "a very long name for a piecf"};
+  const std::string pool[] = {"",
+                              "a",
+                              "ab",
+                              "abc",
+                              "truck",
+                              "trucks",
+                              "stageCam",
+                              "stageCamera",
+                              "stageCamera2",
+                              "stageCamerb",
+                              "t1",
+                              "t2",
+                              "t3",
+                              "t4",
+                              "a very long name for a piece",
+                              "a very long name for a piecf"};
   World w;
   std::vector<std::pair<std::string, ObjectId>> live;  // in creation order
   std::vector<ObjectId> gone;

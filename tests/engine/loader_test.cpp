@@ -17,8 +17,9 @@ namespace fs = std::filesystem;
 struct TempAssets {
   fs::path root;
   explicit TempAssets(const std::string& scene) {
-    root = fs::temp_directory_path() / ("bah_assets_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                         "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    root =
+        fs::temp_directory_path() / ("bah_assets_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                     "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     fs::create_directories(root / "scenes");
     fs::create_directories(root / "sprites");
     std::ofstream(root / "scenes" / "build.json") << R"({"scenes": ["s.json"]})";
@@ -41,7 +42,8 @@ TEST(SceneLoader, EachBadInputGivesOneLineNamingFileObjectAndKey) {
       {"unknown nested key", R"({"objects": [{"name": "truck", "sprite": {"picture": "box.svg", "sise": [1, 1]}}]})",
        "object \"truck\": sprite.sise: unknown key"},
       {"wrong type", R"({"objects": [{"name": "truck", "position": "left"}]})", "object \"truck\": position: expected"},
-      {"wrong vector size", R"({"objects": [{"name": "t", "sprite": {"size": [1, 2, 3]}}]})", "sprite.size: expected 2 numbers"},
+      {"wrong vector size", R"({"objects": [{"name": "t", "sprite": {"size": [1, 2, 3]}}]})",
+       "sprite.size: expected 2 numbers"},
       {"missing name", R"({"objects": [{"position": [0, 0]}]})", "object \"objects[0]\": name"},
       {"unknown component", R"({"objects": [{"name": "x", "components": [{"type": "Teleporter"}]}]})",
        "components[0].type: unknown component type \"Teleporter\""},
@@ -51,8 +53,10 @@ TEST(SceneLoader, EachBadInputGivesOneLineNamingFileObjectAndKey) {
        "missing file sprites/nothere.svg"},
       {"path leaving the assets", R"({"objects": [{"name": "x", "sprite": {"picture": "../../secret.svg"}}]})",
        "leaves the assets folder"},
-      {"absolute path", R"({"objects": [{"name": "x", "sprite": {"picture": "/etc/passwd"}}]})", "leaves the assets folder"},
-      {"missing sound", R"({"objects": [{"name": "x", "sound": {"clip": "boom.wav"}}]})", "missing file sounds/boom.wav"},
+      {"absolute path", R"({"objects": [{"name": "x", "sprite": {"picture": "/etc/passwd"}}]})",
+       "leaves the assets folder"},
+      {"missing sound", R"({"objects": [{"name": "x", "sound": {"clip": "boom.wav"}}]})",
+       "missing file sounds/boom.wav"},
       {"unknown particle preset", R"({"objects": [{"name": "x", "particles": {"preset": "fireworks"}}]})",
        "unknown particle preset"},
       {"bad child", R"({"objects": [{"name": "p", "children": [{"name": "c", "active": 1}]}]})",

@@ -7,7 +7,8 @@
 namespace bah::test {
 namespace {
 
-constexpr const char* kGood = R"({"puff": {"burst": true, "count": 5, "life": 0.5, "colors": [[1, 0, 0], [0, 0, 1, 0.5]]}})";
+constexpr const char* kGood =
+    R"({"puff": {"burst": true, "count": 5, "life": 0.5, "colors": [[1, 0, 0], [0, 0, 1, 0.5]]}})";
 
 TEST(ParticlePresets, AMalformedPresetGivesOneLineNamingFilePresetAndKey) {
   struct Case {
@@ -15,10 +16,14 @@ TEST(ParticlePresets, AMalformedPresetGivesOneLineNamingFilePresetAndKey) {
     const char* text;
     const char* says;  // after "particles.json: "
   } cases[] = {
-      {"null_colour", R"({"puff": {"colors": [[1, 1, 1], null]}})", R"(preset "puff": colors[1]: expected 3 or 4 numbers)"},
-      {"null_channel", R"({"puff": {"colors": [[1, null, 1]]}})", R"(preset "puff": colors[0]: expected 3 or 4 numbers)"},
-      {"text_channel", R"({"puff": {"colors": [["red", 0, 0]]}})", R"(preset "puff": colors[0]: expected 3 or 4 numbers)"},
-      {"five_channels", R"({"puff": {"colors": [[1, 1, 1, 1, 1]]}})", R"(preset "puff": colors[0]: expected 3 or 4 numbers)"},
+      {"null_colour", R"({"puff": {"colors": [[1, 1, 1], null]}})",
+       R"(preset "puff": colors[1]: expected 3 or 4 numbers)"},
+      {"null_channel", R"({"puff": {"colors": [[1, null, 1]]}})",
+       R"(preset "puff": colors[0]: expected 3 or 4 numbers)"},
+      {"text_channel", R"({"puff": {"colors": [["red", 0, 0]]}})",
+       R"(preset "puff": colors[0]: expected 3 or 4 numbers)"},
+      {"five_channels", R"({"puff": {"colors": [[1, 1, 1, 1, 1]]}})",
+       R"(preset "puff": colors[0]: expected 3 or 4 numbers)"},
       {"colours_not_a_list", R"({"puff": {"colors": {"r": 1}}})", R"(preset "puff": colors: expected a list)"},
       {"colours_null", R"({"puff": {"colors": null}})", R"(preset "puff": colors: expected a list)"},
       {"count_text", R"({"puff": {"count": "many"}})", R"(preset "puff": count: expected a whole number)"},
@@ -27,14 +32,18 @@ TEST(ParticlePresets, AMalformedPresetGivesOneLineNamingFilePresetAndKey) {
       {"rate_null", R"({"puff": {"rate": null}})", R"(preset "puff": rate: expected a number)"},
       {"life_zero", R"({"puff": {"life": 0}})", R"(preset "puff": life: expected more than 0)"},
       {"life_for_ever", R"({"puff": {"life": 1e30}})", R"(preset "puff": life: expected more than 0)"},
-      {"too_many_at_once", R"({"puff": {"burst": false, "rate": 2000, "life": 10.5}})", R"(preset "puff": life: rate * life is more than 20000)"},
+      {"too_many_at_once", R"({"puff": {"burst": false, "rate": 2000, "life": 10.5}})",
+       R"(preset "puff": life: rate * life is more than 20000)"},
       {"speed_past_float", R"({"puff": {"speed": 1e39}})", R"(preset "puff": speed: number out of range)"},
-      {"gravity_too_strong", R"({"puff": {"gravity": -3e38}})", R"(preset "puff": gravity: expected a number from -10000 to 10000)"},
+      {"gravity_too_strong", R"({"puff": {"gravity": -3e38}})",
+       R"(preset "puff": gravity: expected a number from -10000 to 10000)"},
       {"area_in_a_colour_list", R"({"puff": {"area": [1, 1, 1]}})", R"(preset "puff": area: expected a number)"},
       {"burst_number", R"({"puff": {"burst": 1}})", R"(preset "puff": burst: expected true or false)"},
       {"picture_number", R"({"puff": {"picture": 3}})", R"(preset "puff": picture: expected a text)"},
-      {"picture_leaves", R"({"puff": {"picture": "../../etc/passwd"}})", R"(preset "puff": picture: path "../../etc/passwd" leaves)"},
-      {"picture_absolute", R"({"puff": {"picture": "/etc/passwd"}})", R"(preset "puff": picture: path "/etc/passwd" leaves)"},
+      {"picture_leaves", R"({"puff": {"picture": "../../etc/passwd"}})",
+       R"(preset "puff": picture: path "../../etc/passwd" leaves)"},
+      {"picture_absolute", R"({"puff": {"picture": "/etc/passwd"}})",
+       R"(preset "puff": picture: path "/etc/passwd" leaves)"},
       {"unknown_key", R"({"puff": {"colour": [1, 1, 1]}})", R"(preset "puff": colour: unknown key)"},
       {"preset_not_object", R"({"puff": [1, 2]})", R"(preset "puff": expected an object)"},
       {"second_preset", R"({"good": {}, "puff": {"size": "big"}})", R"(preset "puff": size: expected a number)"},

@@ -46,9 +46,17 @@ TEST(Tween, DurationsFollowSpeedOrTime) {
       {"time only", TweenKind::move, {0, 0, 0}, {.x = 5, .time = 2, .then = "done"}, 2},
       {"speed decides over time", TweenKind::move, {0, 0, 0}, {.x = 6, .time = 20, .speed = 3, .then = "done"}, 2},
       {"speed over both axes", TweenKind::move, {0, 0, 0}, {.x = 3, .y = 4, .speed = 5, .then = "done"}, 1},
-      {"rotate speed in degrees", TweenKind::rotate, {0, 0, 0}, {.z = -35, .time = 1, .speed = 125, .then = "done"}, 0.28},
+      {"rotate speed in degrees",
+       TweenKind::rotate,
+       {0, 0, 0},
+       {.z = -35, .time = 1, .speed = 125, .then = "done"},
+       0.28},
       {"delay then time", TweenKind::scale, {1, 1, 1}, {.x = 2, .time = 1, .delay = 0.5f, .then = "done"}, 1.5},
-      {"shake ignores speed", TweenKind::shake, {0, 0, 0}, {.amount = {1, 1, 0}, .time = 2.3f, .speed = 100, .then = "done"}, 2.3},
+      {"shake ignores speed",
+       TweenKind::shake,
+       {0, 0, 0},
+       {.amount = {1, 1, 0}, .time = 2.3f, .speed = 100, .then = "done"},
+       2.3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,7 +100,8 @@ TEST(Tween, RotationGoalsTakeTheShorterDirection) {
 
 TEST(Tween, LoopAndPingPongRunTheirCompletionAtEveryEnd) {
   TweenRig loop;
-  loop.add(TweenKind::move, {.x = 1, .time = 0.5f, .delay = 0.25f, .ease = Ease::linear, .loop = Loop::loop, .then = "done"});
+  loop.add(TweenKind::move,
+           {.x = 1, .time = 0.5f, .delay = 0.25f, .ease = Ease::linear, .loop = Loop::loop, .then = "done"});
   loop.secondsUntil(3);
   ASSERT_EQ(loop.rec->calls.size(), 3u);
   // The delay is waited again before every cycle: 0.75 s a cycle.
@@ -103,7 +112,8 @@ TEST(Tween, LoopAndPingPongRunTheirCompletionAtEveryEnd) {
 
   TweenRig pp;
   pp.o().scale = {1, 1, 1};
-  pp.add(TweenKind::scale, {.x = 1.1f, .y = 1.1f, .time = 0.5f, .ease = Ease::easeOutElastic, .loop = Loop::pingPong, .then = "done"});
+  pp.add(TweenKind::scale,
+         {.x = 1.1f, .y = 1.1f, .time = 0.5f, .ease = Ease::easeOutElastic, .loop = Loop::pingPong, .then = "done"});
   pp.secondsUntil(4);
   ASSERT_EQ(pp.rec->calls.size(), 4u);
   const float ends[] = {1.1f, 1.0f, 1.1f, 1.0f};  // out and back, exact each time
@@ -122,8 +132,7 @@ TEST(Tween, ReplacementRule) {
   const Case cases[] = {
       {"same kind replaces without the old completion",
        [](TweenRig& r) { r.add(TweenKind::move, {.x = -5, .time = 0.5f, .then = "b"}); }, 0, 1, -5},
-      {"identical command is dropped",
-       [&](TweenRig& r) { r.add(TweenKind::move, first); }, 1, 0, 5},
+      {"identical command is dropped", [&](TweenRig& r) { r.add(TweenKind::move, first); }, 1, 0, 5},
       {"paused counts as running",
        [&](TweenRig& r) {
          r.tw().pause(r.id);
@@ -190,7 +199,8 @@ TEST(Tween, StartValuesAreReadWhenTheDelayEnds) {
 }
 
 TEST(Tween, ZeroLengthEndsAtOnceWithOneCompletion) {
-  for (TweenArgs a : {TweenArgs{.z = 0, .time = 1, .speed = 125, .then = "done"}, TweenArgs{.z = 45, .time = 0, .then = "done"}}) {
+  for (TweenArgs a :
+       {TweenArgs{.z = 0, .time = 1, .speed = 125, .then = "done"}, TweenArgs{.z = 45, .time = 0, .then = "done"}}) {
     TweenRig r;
     r.add(TweenKind::rotate, a);
     r.h.frames(3);

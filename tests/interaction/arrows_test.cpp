@@ -38,11 +38,8 @@ TEST(HintArrows, BobsGoTwoTenthsTheirWay) {
     const char* object;
     Vec2 way;
   } const cases[] = {
-      {"bobDown", {0, -0.2f}},
-      {"bobLeft", {0.2f, 0}},
-      {"bobUp", {0, 0.2f}},
-      {"bobRight", {-0.2f, 0}},
-      {"Arrowright", {0.2f, 0}},  // the right arrow bobs like the left one
+      {"bobDown", {0, -0.2f}},  {"bobLeft", {0.2f, 0}},    {"bobUp", {0, 0.2f}},
+      {"bobRight", {-0.2f, 0}}, {"Arrowright", {0.2f, 0}},  // the right arrow bobs like the left one
   };
   InteractionScene s(kEffects, false);
   auto* drag = static_cast<OutlineDrag*>(s.add("s7_Drag1", "holder"));

@@ -22,7 +22,8 @@ void pulse(InteractionScene& s, std::string_view piece) {
 
 const DropRow& rowOf(const DragPiece& d, std::string_view piece, int flag) {
   auto rows = d.rows();
-  auto it = std::find_if(rows.begin(), rows.end(), [&](const DropRow& r) { return r.piece == piece && r.flag == flag; });
+  auto it =
+      std::find_if(rows.begin(), rows.end(), [&](const DropRow& r) { return r.piece == piece && r.flag == flag; });
   EXPECT_NE(it, rows.end());
   return *it;
 }
@@ -38,11 +39,8 @@ struct ZoneRowCase {
 
 // One row of each zone-style table, and the shapes of the three zones of scene 1.
 constexpr ZoneRowCase kZoneRows[] = {
-    {"s1_Drag1", "scene1", "machine", 5},
-    {"s1_Drag1", "scene1", "tz1", 2},
-    {"s3_Drag1", "scene3", "tall1", 1},
-    {"s3_Drag1", "scene3", "cut1", 2},
-    {"s8_Drag2", "scene8", "hammer", 11},
+    {"s1_Drag1", "scene1", "machine", 5}, {"s1_Drag1", "scene1", "tz1", 2},     {"s3_Drag1", "scene3", "tall1", 1},
+    {"s3_Drag1", "scene3", "cut1", 2},    {"s8_Drag2", "scene8", "hammer", 11},
 };
 
 struct PathCase {
@@ -55,11 +53,26 @@ struct PathCase {
 float mid(Range r) { return (r.lo + r.hi) / 2; }
 
 const PathCase kPaths[] = {
-    {"strictly inside", true, -1, [](const Zone& z) { return std::vector<Vec3>{{mid(z.x), mid(z.y), 0}}; }},
-    {"on x_min", false, 0, [](const Zone& z) { return std::vector<Vec3>{{z.x.lo, mid(z.y), 0}}; }},
-    {"on x_max", false, 0, [](const Zone& z) { return std::vector<Vec3>{{z.x.hi, mid(z.y), 0}}; }},
-    {"on y_min", false, 1, [](const Zone& z) { return std::vector<Vec3>{{mid(z.x), z.y.lo, 0}}; }},
-    {"on y_max", false, 1, [](const Zone& z) { return std::vector<Vec3>{{mid(z.x), z.y.hi, 0}}; }},
+    {"strictly inside", true, -1,
+     [](const Zone& z) {
+       return std::vector<Vec3>{{mid(z.x), mid(z.y), 0}};
+     }},
+    {"on x_min", false, 0,
+     [](const Zone& z) {
+       return std::vector<Vec3>{{z.x.lo, mid(z.y), 0}};
+     }},
+    {"on x_max", false, 0,
+     [](const Zone& z) {
+       return std::vector<Vec3>{{z.x.hi, mid(z.y), 0}};
+     }},
+    {"on y_min", false, 1,
+     [](const Zone& z) {
+       return std::vector<Vec3>{{mid(z.x), z.y.lo, 0}};
+     }},
+    {"on y_max", false, 1,
+     [](const Zone& z) {
+       return std::vector<Vec3>{{mid(z.x), z.y.hi, 0}};
+     }},
     {"through it between two frames", false, -1,
      [](const Zone& z) {
        return std::vector<Vec3>{{z.x.lo - 0.5f, mid(z.y), 0}, {z.x.hi + 0.5f, mid(z.y), 0}};
@@ -146,8 +159,9 @@ TEST(ZoneDrag, CutPieceDropRunsItsEffectsInOrder) {
   } atStep;
   script.onStep = [&](std::string_view) {
     const auto log = s.h.logTexts();
-    atStep = {log.empty() ? "" : log.back(), s.h.obj("cut1")->position, s.sprite("cut1").order, s.gm().p2, s.alpha("Arrow"),
-              s.count("cut1", "s3_Drag1") == 1};
+    atStep = {
+        log.empty() ? "" : log.back(),   s.h.obj("cut1")->position, s.sprite("cut1").order, s.gm().p2, s.alpha("Arrow"),
+        s.count("cut1", "s3_Drag1") == 1};
   };
   Finger f(s.h);
   f.press("cut1");
@@ -322,8 +336,7 @@ TEST(OutlineDrag, SwapsForTheOutlineOnlyStrictlyWithinItsBox) {
 
     if (c.placed) {
       EXPECT_EQ(script.ran, std::vector<std::string>{"step3"});
-      EXPECT_EQ(s.cues(mark),
-                (std::vector<std::string>{"particles prtt start", "sound tasksound play", "step step3"}));
+      EXPECT_EQ(s.cues(mark), (std::vector<std::string>{"particles prtt start", "sound tasksound play", "step step3"}));
       EXPECT_EQ(s.alpha("r1"), 0.0f);
       EXPECT_EQ(s.alpha("r1a"), 1.0f);
       EXPECT_EQ(s.sprite("r1").order, 0);

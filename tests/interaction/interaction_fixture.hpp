@@ -23,9 +23,8 @@ enum FixtureScene { kZone = 0, kOutline, kPaint, kEffects, kBackground, kEmpty }
 
 // Every step a drop table names.
 inline constexpr std::array<std::string_view, 22> kTableSteps{
-    "step3",  "step4",  "step5",   "step7",   "step9",   "step10",  "step11", "step12",
-    "step14", "step15", "step17",  "step20",  "step22",  "step25",  "scale1", "scale2",
-    "scale3", "hammer1", "hammer2", "hammer3", "hammer4", "hammer5"};
+    "step3",  "step4",  "step5",  "step7",  "step9",  "step10", "step11",  "step12",  "step14",  "step15",  "step17",
+    "step20", "step22", "step25", "scale1", "scale2", "scale3", "hammer1", "hammer2", "hammer3", "hammer4", "hammer5"};
 
 // Answers to a scene script's type name ("scene3", …) and to every table step.
 class FakeScene final : public Component {
@@ -71,8 +70,8 @@ class InteractionScene {
     if (firstFrame) h.frames(1);
   }
   FakeScene& fakeScript(std::string_view object) {
-    auto* f = static_cast<FakeScene*>(
-        h.engine().attach(h.find(object), std::make_unique<FakeScene>(std::string(object))));
+    auto* f =
+        static_cast<FakeScene*>(h.engine().attach(h.find(object), std::make_unique<FakeScene>(std::string(object))));
     return *f;
   }
   // Adds a component by the type name scene files use, as a scene step does.
@@ -98,8 +97,7 @@ class InteractionScene {
       const TraceEvent& e = all[i];
       if (e.event == "sound" || e.event == "particles")
         out.push_back(e.event + " " + e.str("object") + " " + e.str("action"));
-      else if (e.event == "step")
-        out.push_back("step " + e.str("step"));
+      else if (e.event == "step") out.push_back("step " + e.str("step"));
     }
     return out;
   }

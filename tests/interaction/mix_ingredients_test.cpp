@@ -50,8 +50,8 @@ TEST(DragMixIngredients, BowlTestFastensOnlyStrictlyInsideTheBowl) {
     EXPECT_EQ(s.h.obj("bowlPiece")->hitArea.has_value(), !c.inside);
     EXPECT_EQ(s.alpha("Arrow"), c.inside ? 0.0f : 1.0f);
     // Every active sprite of the hierarchy 50 lower, unclamped; the switched-off child keeps its order.
-    const Orders after = c.inside ? Orders{before.piece - 50, before.child - 50, before.grandchild - 50, before.hidden}
-                                  : before;
+    const Orders after =
+        c.inside ? Orders{before.piece - 50, before.child - 50, before.grandchild - 50, before.hidden} : before;
     EXPECT_EQ(ordersOf(s), after);
     EXPECT_EQ(s.h.pos("bowlPiece"), c.at);
   }

@@ -117,8 +117,7 @@ TEST_P(ButtonSceneTest, PlaythroughFromLoadToNextScene) {
   EXPECT_NEAR(h.pos("next").x, kNextX, 1e-4);
   EXPECT_NEAR(h.pos("next").y, kNextY, 1e-4);
   const char* wheels[] = {"t1", "t2", "t3", "t4"};
-  for (int i = 0; i < 4; ++i)
-    EXPECT_NEAR(turned(h, wheels[i], 0.1), i < c.wheels ? -36 : 0, 0.5) << wheels[i];
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(turned(h, wheels[i], 0.1), i < c.wheels ? -36 : 0, 0.5) << wheels[i];
 
   finger.tap("next");
   const double tPlay = h.engine().gameTime() - t0;
@@ -175,8 +174,7 @@ TEST(Scene6, InterstitialOfferComesFirst) {
     ads->intersitialUsed = c.adLoaded;  // initialisation loads one only when used
     ads->InitializeAds();
     ASSERT_TRUE(h.until(
-        [&] { return ads->initialized && (!c.adLoaded || (ads->interstitial && ads->interstitial->isLoaded())); },
-        5));
+        [&] { return ads->initialized && (!c.adLoaded || (ads->interstitial && ads->interstitial->isLoaded())); }, 5));
 
     ASSERT_TRUE(h.engine().loadScene(6));
     h.frames(1);
@@ -185,7 +183,8 @@ TEST(Scene6, InterstitialOfferComesFirst) {
     ASSERT_GE(beats.size(), 2u);
     EXPECT_EQ(beats[0].what, c.firstCall);
     EXPECT_EQ(beats[0].t, 0);
-    const auto chain = std::find_if(beats.begin(), beats.end(), [](const Beat& b) { return b.what == "button btn1 off"; });
+    const auto chain =
+        std::find_if(beats.begin(), beats.end(), [](const Beat& b) { return b.what == "button btn1 off"; });
     ASSERT_NE(chain, beats.end());
     EXPECT_EQ(chain->t, 0);
     EXPECT_EQ(h.engine().tweens().countOn(h.find("btn1")), 2u);  // the slide and the pulse

@@ -113,8 +113,7 @@ TEST_P(DriveSceneTest, PanKeepsItsTimeWhenTheTruckIsHeldUp) {
   EXPECT_FALSE(nextSeen);
 }
 
-INSTANTIATE_TEST_SUITE_P(Twins, DriveSceneTest,
-                         ::testing::Values(DriveCase{"scene2", 2, 3}, DriveCase{"scene4", 4, 5}),
+INSTANTIATE_TEST_SUITE_P(Twins, DriveSceneTest, ::testing::Values(DriveCase{"scene2", 2, 3}, DriveCase{"scene4", 4, 5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

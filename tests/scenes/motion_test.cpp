@@ -26,7 +26,7 @@ struct ShakeCase {
   int scene;
   const char* ready;  // the piece becomes draggable
   const char* piece;
-  Vec3 drop;          // inside its zone
+  Vec3 drop;           // inside its zone
   const char* shakes;  // run by the drop; issues the shake
   double delay, time;
 };
@@ -84,7 +84,7 @@ struct TreePass {
   const char* tree;   // the dug-up tree that topples
   const char* logReady;
   const char* log;
-  Vec3 onTruck;       // the log's drop
+  Vec3 onTruck;  // the log's drop
 };
 constexpr TreePass kTrees[] = {
     {"step2", {-3.2811f, 0.7706f, 0}, "step5", "step6", "tall1", "step8", "tz1", {-1.017f, -1.5924f, 0}},
@@ -115,8 +115,7 @@ TEST(TreeTopple, EachTreeWaitsThenTurnsEvenlyToItsAngle) {
     const float upright = rec.pose(p.tree, from).rotation.z;
     for (std::size_t i = from; i < to; ++i) {
       const double elapsed = rec.time(i) - issued - kToppleDelay;
-      const float want =
-          upright + (kToppled - upright) * tweenFraction(elapsed, kToppleTime, Ease::linear);
+      const float want = upright + (kToppled - upright) * tweenFraction(elapsed, kToppleTime, Ease::linear);
       ASSERT_NEAR(rec.pose(p.tree, i).rotation.z, want, 1e-3f) << "at " << rec.time(i) - issued << " s";
     }
     EXPECT_EQ(rec.pose(p.tree, to).rotation.z, kToppled) << "when the slide starts";

@@ -191,8 +191,7 @@ TEST(Scene10Play, PaintsBothWallsAndLoadsTheFinale) {
     for (int n = 1; n <= 13; ++n) gm.flag(n) = true;
     p.finger.tap("next");
     ASSERT_TRUE(h.untilScene(11, 1));
-    EXPECT_EQ(std::vector<std::int32_t>({gm.b, gm.g, gm.r, gm.bb, gm.gg, gm.rr}),
-              std::vector<std::int32_t>(6, 0));
+    EXPECT_EQ(std::vector<std::int32_t>({gm.b, gm.g, gm.r, gm.bb, gm.gg, gm.rr}), std::vector<std::int32_t>(6, 0));
     EXPECT_FALSE(gm.sh1 || gm.sh2);
     for (int n = 1; n <= 13; ++n) EXPECT_TRUE(gm.flag(n)) << "p" << n;
 
@@ -215,9 +214,9 @@ TEST(Scene10Play, PaintsBothWallsAndLoadsTheFinale) {
 
     EXPECT_NEAR(h.stepTime("step1"), p.loadedAt, kTol);
     EXPECT_GT(std::abs(p.pan() / 3 - 3), 0.1) << "the pan must tell speed from time";
-    const Gap gaps[] = {{"step1", "step2", 3},        {"step2", "step22", 1},        {"step4", "step5", 1},
-                {"step5", "step6", p.pan() / 3}, {"step7", "next", 1},        {"next", "particles", 0},
-                {"play", "ssdd", 0}};
+    const Gap gaps[] = {
+        {"step1", "step2", 3}, {"step2", "step22", 1},   {"step4", "step5", 1}, {"step5", "step6", p.pan() / 3},
+        {"step7", "next", 1},  {"next", "particles", 0}, {"play", "ssdd", 0}};
     expectGaps(h, gaps, kTol);
 
     const std::string spray = std::string(route.first->spray) + " start";
@@ -232,7 +231,8 @@ TEST(Scene10Play, PaintsBothWallsAndLoadsTheFinale) {
     EXPECT_EQ(cues(h), want);
 
     std::vector<std::string> buttons;
-    for (auto& e : h.events("button")) buttons.push_back(e.str("object") + (e.fields.at("enabled").get<bool>() ? " on" : " off"));
+    for (auto& e : h.events("button"))
+      buttons.push_back(e.str("object") + (e.fields.at("enabled").get<bool>() ? " on" : " off"));
     const std::vector<std::string> wantButtons{"blue off", "green off", "red off", "blue on", "green on", "red on"};
     EXPECT_EQ(buttons, wantButtons) << "fewer than three colours: the bar stays";
   }
@@ -286,9 +286,9 @@ TEST(Scene10Play, WallFinishesTheFrameAfterTheLayerPassesOne) {
 TEST(Scene10Play, ClampKeepsTheGunOverItsWall) {
   struct Reach {
     const char* name;
-    Vec2 finger;     // from the camera, or world where `onWorld`
+    Vec2 finger;  // from the camera, or world where `onWorld`
     bool onWorld;
-    Vec2 gun;        // world; NAN: where the finger is
+    Vec2 gun;  // world; NAN: where the finger is
     bool paints;
   };
   struct Wall {
@@ -301,14 +301,24 @@ TEST(Scene10Play, ClampKeepsTheGunOverItsWall) {
   };
   constexpr float kFree = NAN;
   const Wall walls[] = {
-      {"first wall", false, "d1", {-8.5f, -2.75f}, {-0.6f, 1.35f}, -1.26f,
+      {"first wall",
+       false,
+       "d1",
+       {-8.5f, -2.75f},
+       {-0.6f, 1.35f},
+       -1.26f,
        {{{"screen's left edge", {-6.3f, 0}, false, {-8.5f, kFree}, true},
          {"screen's right edge", {6.3f, 0}, false, {-0.6f, kFree}, false},
          {"screen's top", {-0.5f, 3.5f}, false, {kFree, 1.35f}, true},
          {"screen's bottom", {-0.5f, -3.5f}, false, {kFree, -2.75f}, true},
          {"left of the zone's right edge", {-1.3f, 0}, true, {kFree, kFree}, true},
          {"right of the zone's right edge", {-1.2f, 0}, true, {kFree, kFree}, false}}}},
-      {"second wall", true, "d2", {0.5f, -2.75f}, {7.75f, 1.35f}, 7.54f,
+      {"second wall",
+       true,
+       "d2",
+       {0.5f, -2.75f},
+       {7.75f, 1.35f},
+       7.54f,
        {{{"screen's left edge", {-6.3f, 0}, false, {0.5f, kFree}, true},
          {"screen's right edge", {6.3f, 0}, false, {7.75f, kFree}, false},
          {"screen's top", {-0.5f, 3.5f}, false, {kFree, 1.35f}, true},

@@ -30,18 +30,50 @@ struct Pass {
   float backX;   // where the machine goes when the tree falls
 };
 constexpr Pass kPasses[] = {
-    {"step2", "step3", "step4", "step5", "step6", "step7", "step8", "scale1", "tz1", {-3.2811f, 0.7706f, 0},
-     {-1.017f, -1.5924f, 0}, -3.5f},
-    {"step9", "step10", "step11", "step12", "step13", "step14", "step15", "scale2", "tz2", {-1.06f, 0.87f, 0},
-     {-1.84f, -1.57f, 0}, -3.5f},
-    {"step16", "step17", "step18", "step19", "step20", "step21", "step22", "scale3", "tz3", {1.62f, 0.74f, 0},
-     {-1.284f, -1.2991f, 0}, -9.03f},
+    {"step2",
+     "step3",
+     "step4",
+     "step5",
+     "step6",
+     "step7",
+     "step8",
+     "scale1",
+     "tz1",
+     {-3.2811f, 0.7706f, 0},
+     {-1.017f, -1.5924f, 0},
+     -3.5f},
+    {"step9",
+     "step10",
+     "step11",
+     "step12",
+     "step13",
+     "step14",
+     "step15",
+     "scale2",
+     "tz2",
+     {-1.06f, 0.87f, 0},
+     {-1.84f, -1.57f, 0},
+     -3.5f},
+    {"step16",
+     "step17",
+     "step18",
+     "step19",
+     "step20",
+     "step21",
+     "step22",
+     "scale3",
+     "tz3",
+     {1.62f, 0.74f, 0},
+     {-1.284f, -1.2991f, 0},
+     -9.03f},
 };
 
 int order(Harness& h, std::string_view name) { return h.obj(name)->sprite->order; }
 
 struct Scene1 : SceneTest<1> {
-  void waitFor(const char* step) { ASSERT_TRUE(h.until([&] { return h.ran(step); }, 30)) << step; }
+  void waitFor(const char* step) {
+    ASSERT_TRUE(h.until([&] { return h.ran(step); }, 30)) << step;
+  }
 };
 
 TEST_F(Scene1, PlaythroughDigsThreeTreesLoadsTheLogsAndLoadsScene2) {
@@ -99,15 +131,13 @@ TEST_F(Scene1, PlaythroughDigsThreeTreesLoadsTheLogsAndLoadsScene2) {
   ASSERT_TRUE(h.untilScene(2, 1));
 
   const std::vector<std::string> steps{
-      "stop",   "step1",  "step2",  "step3",  "step4",  "step5",  "step6",  "step7",  "step8",  "scale1",
-      "step9",  "step10", "step11", "step12", "step13", "step14", "step15", "scale2", "step16", "step17",
-      "step18", "step19", "step20", "step21", "step22", "scale3", "step23", "stop1",  "next",   "particles",
-      "play"};
+      "stop",   "step1",  "step2",  "step3",  "step4",  "step5",  "step6",  "step7",     "step8",  "scale1", "step9",
+      "step10", "step11", "step12", "step13", "step14", "step15", "scale2", "step16",    "step17", "step18", "step19",
+      "step20", "step21", "step22", "scale3", "step23", "stop1",  "next",   "particles", "play"};
   EXPECT_EQ(stepsOf(h, "scene1"), steps);
-  const std::vector<std::string> log{
-      "Machine 1 drag", "machine 1 debug", "tree zameen 1 drag", "tz 1 debug",
-      "machine 2 drag", "machine 2 debug", "tree zameen 2 drag", "tz 2 debug",
-      "machine 3 drag", "machine 3 debug", "tree zameen 3 drag", "tz 3 debug"};
+  const std::vector<std::string> log{"Machine 1 drag", "machine 1 debug", "tree zameen 1 drag", "tz 1 debug",
+                                     "machine 2 drag", "machine 2 debug", "tree zameen 2 drag", "tz 2 debug",
+                                     "machine 3 drag", "machine 3 debug", "tree zameen 3 drag", "tz 3 debug"};
   EXPECT_EQ(h.logTexts(), log);
   EXPECT_TRUE(h.errors().empty());
   const Cue cues[] = {
@@ -149,8 +179,8 @@ TEST_F(Scene1, MachineExactlyOnABoundOfItsZoneIsNotAccepted) {
     int axis;  // the one on the bound; the other is inside
   };
   // The first dig zone: -4.35 < x < -1.37, -0.49 < y < 2.35.
-  const Bound bounds[] = {{{-4.35f, 0.93f, 0}, 0}, {{-1.37f, 0.93f, 0}, 0}, {{-2.86f, -0.49f, 0}, 1},
-                          {{-2.86f, 2.35f, 0}, 1}};
+  const Bound bounds[] = {
+      {{-4.35f, 0.93f, 0}, 0}, {{-1.37f, 0.93f, 0}, 0}, {{-2.86f, -0.49f, 0}, 1}, {{-2.86f, 2.35f, 0}, 1}};
   waitFor("step2");
   h.frames(2);
   for (const Bound& b : bounds) {

@@ -34,12 +34,14 @@ constexpr Cycle kCycles[] = {
 };
 
 struct Scene3 : SceneTest<3> {
-  void waitFor(const char* step) { ASSERT_TRUE(h.until([&] { return h.ran(step); }, 30)) << step; }
+  void waitFor(const char* step) {
+    ASSERT_TRUE(h.until([&] { return h.ran(step); }, 30)) << step;
+  }
 };
 
 TEST_F(Scene3, PlaythroughCutsAndStacksFourPiecesAndLoadsScene4) {
   waitFor("step6");
-  EXPECT_NEAR(h.stepTime("step2") - loadedAt, kFrame + 3, kTol);  // issued by the start, in the first frame
+  EXPECT_NEAR(h.stepTime("step2") - loadedAt, kFrame + 3, kTol);    // issued by the start, in the first frame
   EXPECT_NEAR(h.stepTime("step3") - h.stepTime("step2"), 2, kTol);  // 1 s delay, 1 s turn
   EXPECT_NEAR(h.stepTime("step4") - h.stepTime("step3"), 1, kTol);
   EXPECT_NEAR(h.stepTime("step55") - h.stepTime("step4"), 0.5, kTol);
@@ -81,10 +83,9 @@ TEST_F(Scene3, PlaythroughCutsAndStacksFourPiecesAndLoadsScene4) {
   ASSERT_TRUE(h.untilScene(4, 1));
 
   const std::vector<std::string> steps{
-      "step1",  "step2",  "step3",  "step4",  "step55", "step5",  "step6",  "step7",  "step8",
-      "step9",  "step10", "step11", "step12", "step13", "step14", "step15", "step16", "step17",
-      "step18", "step19", "step20", "step21", "step22", "step23", "step24", "step25", "next",
-      "particles", "play"};
+      "step1",  "step2",  "step3",  "step4",  "step55", "step5",  "step6",  "step7",     "step8",  "step9",
+      "step10", "step11", "step12", "step13", "step14", "step15", "step16", "step17",    "step18", "step19",
+      "step20", "step21", "step22", "step23", "step24", "step25", "next",   "particles", "play"};
   EXPECT_EQ(stepsOf(h, "scene3"), steps);
   const std::vector<std::string> log{"tall 1 drag", "tall 1 debug", "cut 1 drag", "cut 1 debug",
                                      "tall 2 drag", "tall 2 debug", "cut 2 drag", "cut 2 debug",
@@ -103,8 +104,8 @@ TEST_F(Scene3, PlaythroughCutsAndStacksFourPiecesAndLoadsScene4) {
 TEST_F(Scene3, PiecesReleasedOutsideTheirZoneGoBackToRestAndPulseAgain) {
   struct Case {
     const char* piece;
-    Vec3 outside;   // reached without crossing the zone
-    Vec3 arrowAt;   // where the down arrow points while it is held
+    Vec3 outside;  // reached without crossing the zone
+    Vec3 arrowAt;  // where the down arrow points while it is held
     const char* dropStep;
     Vec3 inside;
   };

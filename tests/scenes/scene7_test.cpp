@@ -95,7 +95,8 @@ TEST_F(Scene7, ReachOfExactlyPointFourIsNoPlacement) {
     ASSERT_TRUE(run.engine().loadScene(7));
     ASSERT_TRUE(run.untilStep("step2", 5));
     ASSERT_NO_FATAL_FAILURE(expectReachIsNoPlacement(
-        run, f, {.piece = "r1", .step = "step3", .flag = 1, .target = run.pos("r1a"), .dir = side.dir, .via = side.via}));
+        run, f,
+        {.piece = "r1", .step = "step3", .flag = 1, .target = run.pos("r1a"), .dir = side.dir, .via = side.via}));
   }
 }
 

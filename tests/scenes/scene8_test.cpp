@@ -21,10 +21,10 @@ constexpr double kSwing = 35.0 / 125.0;  // seconds: 35 degrees at 125 a second
 
 // The pieces in the order they are put up.
 constexpr OutlinePiece kPieces[] = {
-    {"d1", "step2", "step3", {-8.435f, -2.22f}},      {"d2", "step4", "step5", {-8.435f, -2.22f}},
-    {"d3", "step6", "step7", {4.97f, -2.28f}},        {"d4", "step8", "step9", {8.33f, -2.26f}},
-    {"roof1", "step11", "step12", {-7.94f, -2.64f}},  {"roof2", "step13", "step14", {-7.94f, -2.64f}},
-    {"roof3", "step16", "step17", {-1.75f, -2.64f}},  {"roof4", "step19", "step20", {7.85f, -2.67f}},
+    {"d1", "step2", "step3", {-8.435f, -2.22f}},     {"d2", "step4", "step5", {-8.435f, -2.22f}},
+    {"d3", "step6", "step7", {4.97f, -2.28f}},       {"d4", "step8", "step9", {8.33f, -2.26f}},
+    {"roof1", "step11", "step12", {-7.94f, -2.64f}}, {"roof2", "step13", "step14", {-7.94f, -2.64f}},
+    {"roof3", "step16", "step17", {-1.75f, -2.64f}}, {"roof4", "step19", "step20", {7.85f, -2.67f}},
 };
 
 // The nails in the order they are driven: the hammer's attach step and spot,
@@ -43,16 +43,61 @@ struct Nail {
   int flag;
 };
 constexpr Nail kNails[] = {
-    {"step22", {-7.833f, -2.7838f}, "hammer1", {"st1", "st2", "st3", "st4", "st5"}, "st6", "move2",
-     {"st7"}, {-5.5196f, 0.2396f}, "keel1", "k1", 9},
-    {"st7", {-7.833f, -2.7838f}, "hammer2", {"st8", "st9", "st10", "st11", "st12"}, "st13", "move3",
-     {"st14", "st15", "st16"}, {-2.1943f, 0.2559f}, "keel2", "k2", 10},
-    {"st16", {-1.33f, -2.7838f}, "hammer3", {"st17", "st18", "st19", "st20", "st21"}, "st22", "move4",
-     {"st23"}, {1.25f, 0.2511f}, "keel3", "k3", 11},
-    {"st23", {-1.33f, -2.7838f}, "hammer4", {"st24", "st25", "st26", "st27", "st28"}, "st29", "move5",
-     {"st30", "st31", "st32"}, {4.7254f, 0.2649f}, "keel4", "k4", 12},
-    {"st32", {1.85f, -2.7838f}, "hammer5", {"st33", "st34", "st35", "st36", "st37"}, "st38", "move6",
-     {"next"}, {8.0808f, 0.2561f}, "keel5", "k5", 13},
+    {"step22",
+     {-7.833f, -2.7838f},
+     "hammer1",
+     {"st1", "st2", "st3", "st4", "st5"},
+     "st6",
+     "move2",
+     {"st7"},
+     {-5.5196f, 0.2396f},
+     "keel1",
+     "k1",
+     9},
+    {"st7",
+     {-7.833f, -2.7838f},
+     "hammer2",
+     {"st8", "st9", "st10", "st11", "st12"},
+     "st13",
+     "move3",
+     {"st14", "st15", "st16"},
+     {-2.1943f, 0.2559f},
+     "keel2",
+     "k2",
+     10},
+    {"st16",
+     {-1.33f, -2.7838f},
+     "hammer3",
+     {"st17", "st18", "st19", "st20", "st21"},
+     "st22",
+     "move4",
+     {"st23"},
+     {1.25f, 0.2511f},
+     "keel3",
+     "k3",
+     11},
+    {"st23",
+     {-1.33f, -2.7838f},
+     "hammer4",
+     {"st24", "st25", "st26", "st27", "st28"},
+     "st29",
+     "move5",
+     {"st30", "st31", "st32"},
+     {4.7254f, 0.2649f},
+     "keel4",
+     "k4",
+     12},
+    {"st32",
+     {1.85f, -2.7838f},
+     "hammer5",
+     {"st33", "st34", "st35", "st36", "st37"},
+     "st38",
+     "move6",
+     {"next"},
+     {8.0808f, 0.2561f},
+     "keel5",
+     "k5",
+     13},
 };
 
 // A run of scene 8 from its load, with the moves a child makes.
@@ -170,8 +215,8 @@ TEST_F(Scene8, PlaythroughBuildsTheHouseNailsItAndLoadsScene9) {
   finger.tap("next");
   ASSERT_TRUE(h.untilScene(9, 1));
 
-  std::vector<std::string> want{"step1", "step2", "step3", "step4", "step5", "step55", "step6", "step7",
-                                "step77", "step8", "step9", "step10", "step11", "step12", "step13", "step14",
+  std::vector<std::string> want{"step1",  "step2",  "step3",  "step4",  "step5",  "step55", "step6",  "step7",
+                                "step77", "step8",  "step9",  "step10", "step11", "step12", "step13", "step14",
                                 "step15", "step16", "step17", "step18", "step19", "step20", "step21", "step22"};
   for (const Nail& n : kNails) {
     want.push_back(n.strike);
@@ -195,14 +240,30 @@ TEST_F(Scene8, PlaythroughBuildsTheHouseNailsItAndLoadsScene9) {
   EXPECT_NEAR(h.stepTime("step1"), loadedAt, kTol);
   // Brings and carries take 1 s; pans go at 3 units a second, whatever their time of 3 says.
   const Gap gaps[] = {
-      {"step1", "step2", 1},   {"step3", "step4", 1},   {"step55", "step6", 1},  {"step77", "step8", 1},
-      {"step10", "step11", 1}, {"step12", "step13", 1}, {"step15", "step16", 1}, {"step18", "step19", 1},
-      {"step5", "step55", (1.65 + 4.79) / 3},           {"step7", "step77", (4.78 - 1.65) / 3},
-      {"step9", "step10", 3.19},                        {"step14", "step15", (1.65 + 4.79) / 3},
-      {"step17", "step18", (4.78 - 1.65) / 3},          {"step20", "step21", (4.78 + 4.78) / 3},
-      {"st14", "st15", (1.65 + 4.78) / 3},              {"st30", "st31", (4.78 - 1.65) / 3},
-      {"step21", "step22", 1}, {"move2", "st7", 1},     {"move3", "st14", 1},    {"st15", "st16", 1},
-      {"move4", "st23", 1},    {"move5", "st30", 1},    {"st31", "st32", 1},     {"move6", "next", 1},
+      {"step1", "step2", 1},
+      {"step3", "step4", 1},
+      {"step55", "step6", 1},
+      {"step77", "step8", 1},
+      {"step10", "step11", 1},
+      {"step12", "step13", 1},
+      {"step15", "step16", 1},
+      {"step18", "step19", 1},
+      {"step5", "step55", (1.65 + 4.79) / 3},
+      {"step7", "step77", (4.78 - 1.65) / 3},
+      {"step9", "step10", 3.19},
+      {"step14", "step15", (1.65 + 4.79) / 3},
+      {"step17", "step18", (4.78 - 1.65) / 3},
+      {"step20", "step21", (4.78 + 4.78) / 3},
+      {"st14", "st15", (1.65 + 4.78) / 3},
+      {"st30", "st31", (4.78 - 1.65) / 3},
+      {"step21", "step22", 1},
+      {"move2", "st7", 1},
+      {"move3", "st14", 1},
+      {"st15", "st16", 1},
+      {"move4", "st23", 1},
+      {"move5", "st30", 1},
+      {"st31", "st32", 1},
+      {"move6", "next", 1},
       {"next", "particles", 0},
   };
   expectGaps(h, gaps, kTol);
@@ -263,8 +324,7 @@ TEST(Scene8Zones, OnlyTheCurrentNailsZoneCounts) {
     run.finger.moveTo({c.decoy.x, kBelowZones, 0}, 15);
     run.finger.moveTo(c.decoy, 10);
     run.finger.hold(3);
-    for (std::size_t k = c.nail; k < std::size(kNails); ++k)
-      EXPECT_FALSE(h.ran(kNails[k].strike)) << kNails[k].strike;
+    for (std::size_t k = c.nail; k < std::size(kNails); ++k) EXPECT_FALSE(h.ran(kNails[k].strike)) << kNails[k].strike;
     EXPECT_TRUE(run.gm().flag(n.flag));
     run.finger.jumpTo(c.drop);
     EXPECT_TRUE(h.ran(n.strike));

@@ -15,7 +15,7 @@ namespace {
 // A picture as a scene shows it when it has loaded.
 struct Part {
   std::string picture;
-  Vec3 at;    // world
+  Vec3 at;  // world
   Vec3 local;
   Vec2 size;
   std::string parent;
@@ -84,7 +84,8 @@ TEST(Story, Scene8sHouseStandsInScenes9And10AndTheFinale) {
     SCOPED_TRACE("scene " + std::to_string(s.scene));
     const auto house = partsOf(s.scene, houseNames(s));
     for (std::size_t k = 0; k < kBlocks; ++k) EXPECT_EQ(house[k].picture, scene8[k].picture) << "block " << k + 1;
-    for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(house[kRoofs + k].picture, scene8[kBlocks + k].picture) << "roof " << k + 1;
+    for (std::size_t k = 0; k < 4; ++k)
+      EXPECT_EQ(house[kRoofs + k].picture, scene8[kBlocks + k].picture) << "roof " << k + 1;
     // One shape at every size: each part where scene 10 has it, measured in
     // door widths from the door (to the scene files' thousandths).
     const Part& door = house[kDoor];

@@ -129,7 +129,8 @@ using Paint = GameManager::Paint;
 
 // The paint layers over each wall of the finale's house, as scene 10 names
 // its colours: green, blue, red.
-constexpr const char* kLayers[2][3] = {{"wall1green", "wall1blue", "wall1red"}, {"wall2green", "wall2blue", "wall2red"}};
+constexpr const char* kLayers[2][3] = {{"wall1green", "wall1blue", "wall1red"},
+                                       {"wall2green", "wall2blue", "wall2red"}};
 constexpr Paint kLayerPaint[3] = {Paint::green, Paint::blue, Paint::red};
 
 // What each wall shows: the layer of its colour and no other; bare shows none.

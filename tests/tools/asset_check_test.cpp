@@ -110,13 +110,13 @@ TEST(AssetCheck, SceneTablesNameWhatTheGameScenesMustHave) {
     const char* object;
     const char* table;
   } cases[] = {
-      {1, "m2", "tree passes"},      {1, "pp3", "tree passes"},      {1, "tz3", "tree passes"},
-      {1, "an1", "drop rows"},       {1, "t4", "wheels"},            {2, "stageCamera", "camera pan"},
-      {3, "cut4", "cut cycles"},     {4, "t1", "wheels"},            {5, "t2", "wheels"},
-      {6, "t4", "wheels"},           {7, "r5", "blocks"},            {8, "keel5", "nails"},
-      {8, "k3", "nails"},            {8, "prtt13", "nails"},         {8, "roof4a", "drop rows"},
-      {9, "walla", "drop rows"},     {9, "pr4", "end of scene"},     {10, "d6", "paint layers"},
-      {10, "pb", "sprays"},          {10, "red", "colour buttons"},  {10, "center", "end of scene"},
+      {1, "m2", "tree passes"},  {1, "pp3", "tree passes"},     {1, "tz3", "tree passes"},
+      {1, "an1", "drop rows"},   {1, "t4", "wheels"},           {2, "stageCamera", "camera pan"},
+      {3, "cut4", "cut cycles"}, {4, "t1", "wheels"},           {5, "t2", "wheels"},
+      {6, "t4", "wheels"},       {7, "r5", "blocks"},           {8, "keel5", "nails"},
+      {8, "k3", "nails"},        {8, "prtt13", "nails"},        {8, "roof4a", "drop rows"},
+      {9, "walla", "drop rows"}, {9, "pr4", "end of scene"},    {10, "d6", "paint layers"},
+      {10, "pb", "sprays"},      {10, "red", "colour buttons"}, {10, "center", "end of scene"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("scene ") + std::to_string(c.scene) + " without " + c.object + " (" + c.table + ")");

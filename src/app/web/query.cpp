@@ -129,7 +129,8 @@ bool optionsFromQuery(std::string_view query, Options& o, PageOptions& page, std
       ok = whole(v, 240, 8192, page.canvasHeight), expected = "pixels from 240 to 8192";
     } else if (key == "insets") {
       float in[4] = {};
-      ok = page.insets = four(v, 0, 1000, in), expected = "four CSS pixel sizes from 0 to 1000, as left,top,right,bottom";
+      ok = page.insets = four(v, 0, 1000, in),
+      expected = "four CSS pixel sizes from 0 to 1000, as left,top,right,bottom";
     } else {
       page.ignored.push_back(key);
       continue;

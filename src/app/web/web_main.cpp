@@ -31,8 +31,8 @@ constexpr const char* kSettings = "/settings/settings.json";
 // The page turns these into console lines and keeps them for tests.
 constexpr const char* kLogDevice = "/dev/bah_log";
 constexpr const char* kTraceDevice = "/dev/bah_trace";
-constexpr double kMaxDt = 0.1;           // a longer frame is played as this much game time
-constexpr double kFastBudgetMs = 12;     // fast=1: game frames run per display frame, at most this long
+constexpr double kMaxDt = 0.1;        // a longer frame is played as this much game time
+constexpr double kFastBudgetMs = 12;  // fast=1: game frames run per display frame, at most this long
 constexpr std::size_t kMaxTimings = 1 << 20;
 constexpr std::size_t kMaxPresses = 4096;
 
@@ -49,10 +49,10 @@ struct Game {
   bool clockReset = true;
   bool paused = false;
   bool stopped = false;
-  bool presented = false;  // the first frame is on the page
-  std::vector<float> frameMs;  // the game's own work per frame
+  bool presented = false;                                            // the first frame is on the page
+  std::vector<float> frameMs;                                        // the game's own work per frame
   nlohmann::ordered_json presses = nlohmann::ordered_json::array();  // what each press landed on, for tests
-  std::string reply;           // text handed to the page by the status calls
+  std::string reply;                                                 // text handed to the page by the status calls
 };
 
 Game* game = nullptr;
@@ -76,8 +76,8 @@ nlohmann::ordered_json probeJson(Engine& e, ObjectId id) {
     const HitArea& h = *o->hitArea;
     box = {1e30f, 1e30f, -1e30f, -1e30f};
     for (int i = 0; i < 4; ++i) {
-      const Vec3 p = t.apply({h.offset.x + ((i & 1) ? 0.5f : -0.5f) * h.size.x,
-                              h.offset.y + ((i & 2) ? 0.5f : -0.5f) * h.size.y, 0});
+      const Vec3 p = t.apply(
+          {h.offset.x + ((i & 1) ? 0.5f : -0.5f) * h.size.x, h.offset.y + ((i & 2) ? 0.5f : -0.5f) * h.size.y, 0});
       box = {std::min(box.x0, p.x), std::min(box.y0, p.y), std::max(box.x1, p.x), std::max(box.y1, p.y)};
     }
   }
@@ -274,7 +274,7 @@ EMSCRIPTEN_KEEPALIVE const char* bah_status() {
     j["banner"] = s.banner;
     j["fullScreenAd"] = s.fullScreen == AdsOnScreen::FullScreen::none           ? "none"
                         : s.fullScreen == AdsOnScreen::FullScreen::interstitial ? "interstitial"
-                                                                                 : "rewarded";
+                                                                                : "rewarded";
     j["adClose"] = {s.closeRect.x, s.closeRect.y, s.closeRect.w, s.closeRect.h};
   }
   return reply(*game, j);
@@ -300,7 +300,9 @@ EMSCRIPTEN_KEEPALIVE const char* bah_frame_stats() {
   j["frames"] = v.size();
   if (!v.empty()) {
     std::sort(v.begin(), v.end());
-    auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))]; };
+    auto at = [&](double q) {
+      return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+    };
     double sum = 0;
     for (float x : v) sum += x;
     j["mean"] = sum / static_cast<double>(v.size());
@@ -325,7 +327,8 @@ int main(int argc, char** argv) {
     stop("error", error);
     return 1;
   }
-  for (const std::string& key : g->page.ignored) std::printf("web: address key \"%s\" is not the game's; left alone\n", key.c_str());
+  for (const std::string& key : g->page.ignored)
+    std::printf("web: address key \"%s\" is not the game's; left alone\n", key.c_str());
   // The page passes the canvas size and its safe insets, in canvas pixels.
   int width = argc > 3 ? std::atoi(argv[2]) : 0, height = argc > 3 ? std::atoi(argv[3]) : 0;
   if (g->page.canvasWidth > 0) width = g->page.canvasWidth, height = g->page.canvasHeight;
@@ -358,9 +361,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const Insets& in = g->viewport.safe;
-  std::printf("web: canvas %d x %d, safe insets %g %g %g %g%s, %s\n", g->viewport.width, g->viewport.height, in.left,
-              in.top, in.right, in.bottom, g->page.insets ? " (from the address)" : "",
-              g->page.fixedStep ? (g->page.fast ? "fixed frame time, fast" : "fixed frame time") : "frame time from the clock");
+  std::printf(
+      "web: canvas %d x %d, safe insets %g %g %g %g%s, %s\n", g->viewport.width, g->viewport.height, in.left, in.top,
+      in.right, in.bottom, g->page.insets ? " (from the address)" : "",
+      g->page.fixedStep ? (g->page.fast ? "fixed frame time, fast" : "fixed frame time") : "frame time from the clock");
   emscripten_set_main_loop(tick, 0, false);
   return 0;
 }

@@ -36,10 +36,8 @@ void layoutAdsOverlay(const AdsOnScreen& s, const Viewport& screen, ScreenShapes
   out.label(rewarded ? "Test ad: rewarded" : "Test ad", W * 0.5f, H * 0.42f, 64 * unit, kTitle);
   if (rewarded) {
     char line[48];
-    if (s.rewardGranted || s.rewardCountdown <= 0)
-      std::snprintf(line, sizeof line, "Reward granted");
-    else
-      std::snprintf(line, sizeof line, "Reward in %d s", static_cast<int>(std::ceil(s.rewardCountdown)));
+    if (s.rewardGranted || s.rewardCountdown <= 0) std::snprintf(line, sizeof line, "Reward granted");
+    else std::snprintf(line, sizeof line, "Reward in %d s", static_cast<int>(std::ceil(s.rewardCountdown)));
     out.label(line, W * 0.5f, H * 0.58f, 40 * unit, kCountdown);
   }
   const ScreenRect& r = s.closeRect;
@@ -47,7 +45,8 @@ void layoutAdsOverlay(const AdsOnScreen& s, const Viewport& screen, ScreenShapes
     out.box(r.x, r.y, r.w, r.h, kClose);
     // A cross of two bars across the button.
     const float side = std::min(r.w, r.h);
-    for (float turn : {45.0f, -45.0f}) out.bar(r.x + r.w * 0.5f, r.y + r.h * 0.5f, side * 0.6f, side * 0.14f, turn, kCross);
+    for (float turn : {45.0f, -45.0f})
+      out.bar(r.x + r.w * 0.5f, r.y + r.h * 0.5f, side * 0.6f, side * 0.14f, turn, kCross);
   }
 }
 

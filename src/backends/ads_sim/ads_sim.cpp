@@ -142,7 +142,9 @@ Reachability AdsSim::network() const {
   return time_ + kTimeEpsilon < settings_.offlineUntil ? Reachability::none : settings_.network;
 }
 
-void AdsSim::later(double due, std::function<void()> deliver) { pending_.push_back({due, order_++, std::move(deliver)}); }
+void AdsSim::later(double due, std::function<void()> deliver) {
+  pending_.push_back({due, order_++, std::move(deliver)});
+}
 
 AdsSim::Outcome AdsSim::decideLoad() {
   if (!initialized_) return {false, "Not initialised (simulated)", time_};

@@ -46,8 +46,7 @@ Mix_Chunk* SdlAudio::clip(const std::string& name) {
   if (it != clips_.end()) return it->second;
   Mix_Chunk* chunk = nullptr;
   std::string full;
-  if (!paths_.resolve("sounds/" + name, full))
-    log_->error("sounds/" + name + ": path leaves the assets folder");
+  if (!paths_.resolve("sounds/" + name, full)) log_->error("sounds/" + name + ": path leaves the assets folder");
   else if (!(chunk = Mix_LoadWAV(full.c_str())))
     log_->error("sounds/" + name + ": cannot read the sound (" + Mix_GetError() + ")");
   clips_.emplace(name, chunk);

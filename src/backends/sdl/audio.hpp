@@ -34,7 +34,7 @@ class SdlAudio final : public AudioOut {
   bool open() const { return open_; }
   void setMuted(bool muted) override;
   bool muted() const { return muted_; }
-  void pause();   // the window went away: everything holds
+  void pause();  // the window went away: everything holds
   void resume();
   // The channel that plays `source`'s sound, or -1.
   int channelOf(ObjectId source) const;
@@ -50,8 +50,8 @@ class SdlAudio final : public AudioOut {
   std::vector<std::pair<ObjectId, SoundSource>> waiting_;
   bool muted_ = false;
   std::unordered_map<std::string, Mix_Chunk*> clips_;  // null: could not be read, reported once
-  std::vector<ObjectId> owners_;    // per channel
-  std::vector<Uint64> started_;     // per channel, for taking the oldest when all are busy
+  std::vector<ObjectId> owners_;                       // per channel
+  std::vector<Uint64> started_;                        // per channel, for taking the oldest when all are busy
   Uint64 plays_ = 0;
 };
 

@@ -31,7 +31,8 @@ bool plainNumber(std::string_view v, float& out) {
 // The value of attribute `name` inside one tag, or empty.
 std::string_view attribute(std::string_view tag, std::string_view name) {
   for (std::size_t at = 0; (at = tag.find(name, at)) != std::string_view::npos; at += name.size()) {
-    const bool startsWord = at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\n' || tag[at - 1] == '\t' || tag[at - 1] == '\r');
+    const bool startsWord =
+        at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\n' || tag[at - 1] == '\t' || tag[at - 1] == '\r');
     std::size_t p = at + name.size();
     while (p < tag.size() && tag[p] == ' ') ++p;
     if (!startsWord || p >= tag.size() || tag[p] != '=') continue;

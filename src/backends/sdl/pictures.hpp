@@ -23,8 +23,8 @@ bool svgNaturalSize(std::string_view svg, float& w, float& h);
 class PictureCache {
  public:
   struct File {
-    std::string name;         // as the scene gives it, for the error line
-    std::string bytes;        // the file, kept to rasterise other sizes
+    std::string name;             // as the scene gives it, for the error line
+    std::string bytes;            // the file, kept to rasterise other sizes
     float width = 0, height = 0;  // natural size in picture pixels
     bool svg = true;
     bool broken = false;

@@ -9,7 +9,7 @@ namespace bah {
 namespace {
 
 constexpr std::size_t kMaxBatchVertices = 40000;
-constexpr long kSweepEvery = 120;   // frames
+constexpr long kSweepEvery = 120;    // frames
 constexpr long kUnusedFrames = 600;  // a texture not drawn for 10 s is freed
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -60,10 +60,8 @@ void WorldRenderer::draw(Viewport target) {
     }
     const ObjectId id{it.index, it.gen};
     const Object* o = world.get(id);
-    if (it.kind == DrawItem::sprite)
-      drawSprite(id, *o->sprite);
-    else
-      drawText(id, *o->text);
+    if (it.kind == DrawItem::sprite) drawSprite(id, *o->sprite);
+    else drawText(id, *o->text);
   }
   flush();
   drawOver();
@@ -114,8 +112,8 @@ void WorldRenderer::drawParticles(const ParticleSystem::Emitter& e) {
     float size;
     Color col;
     if (!ParticleSystem::sample(p, q, now, pos, size, col) || !(size > 0) || !(col.a > 0)) continue;
-    const Affine a{ppu_, 0, 0, -ppu_, view_.centre.x + (pos.x - camera_.x) * ppu_,
-                   view_.centre.y - (pos.y - camera_.y) * ppu_};
+    const Affine a{
+        ppu_, 0, 0, -ppu_, view_.centre.x + (pos.x - camera_.x) * ppu_, view_.centre.y - (pos.y - camera_.y) * ppu_};
     const float hw = size * 0.5f, hh = size * aspect * 0.5f;
     quad(tex, a, -hw, -hh, hw, hh, 0, 0, 1, 1, toSdl(col));
   }
@@ -127,18 +125,14 @@ void WorldRenderer::drawOver() {
   for (const ScreenShape& s : shapes_.items) {
     const SDL_Color c = toSdl(s.color);
     switch (s.kind) {
-      case ScreenShape::Kind::box:
-        screenBox({s.x, s.y, s.w, s.h}, c);
-        break;
+      case ScreenShape::Kind::box: screenBox({s.x, s.y, s.w, s.h}, c); break;
       case ScreenShape::Kind::bar: {
         const float rad = s.degrees / kDegPerRad, cs = std::cos(rad), sn = std::sin(rad);
         const Affine bar{cs, -sn, sn, cs, s.x, s.y};
         quad(nullptr, bar, -s.w * 0.5f, -s.h * 0.5f, s.w * 0.5f, s.h * 0.5f, 0, 0, 1, 1, c);
         break;
       }
-      case ScreenShape::Kind::label:
-        screenLabel(s.text.c_str(), s.x, s.y, s.h, c);
-        break;
+      case ScreenShape::Kind::label: screenLabel(s.text.c_str(), s.x, s.y, s.h, c); break;
     }
   }
 }
@@ -174,8 +168,8 @@ void WorldRenderer::drawTurnHint() {
   flush();
 }
 
-void WorldRenderer::quad(SDL_Texture* tex, const Affine& a, float x0, float y0, float x1, float y1, float u0,
-                         float v0, float u1, float v1, SDL_Color c) {
+void WorldRenderer::quad(SDL_Texture* tex, const Affine& a, float x0, float y0, float x1, float y1, float u0, float v0,
+                         float u1, float v1, SDL_Color c) {
   if (!quadOnTarget(a, x0, y0, x1, y1, target_)) return;
   SDL_Vertex q[4];
   a.apply(x0, y1, q[0].position.x, q[0].position.y);

@@ -29,9 +29,9 @@ class WorldRenderer {
   void drawTurnHint();
 
   struct Stats {
-    int items = 0;     // sprites, texts and emitters drawn
+    int items = 0;  // sprites, texts and emitters drawn
     int quads = 0;
-    int batches = 0;   // SDL_RenderGeometry calls
+    int batches = 0;  // SDL_RenderGeometry calls
   };
   const Stats& stats() const { return stats_; }
   const PictureCache& pictures() const { return pictures_; }
@@ -42,7 +42,6 @@ class WorldRenderer {
 
  private:
   using Affine = ScreenAffine;
-
 
   Affine affineOf(ObjectId id) const;
   void drawSprite(ObjectId id, const Sprite& s);

@@ -44,9 +44,7 @@ void SdlDevice::setFullscreen(bool on) {
   if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-bool SdlDevice::fullscreen() const {
-  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-}
+bool SdlDevice::fullscreen() const { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 void SdlDevice::setCursorVisible(bool visible) {
   if (window_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);

@@ -16,7 +16,7 @@ class SdlDevice final : public Device {
  public:
   enum class Network { online, offline, flaky };
   static Network networkFrom(const std::string& option);  // "online" | "offline" | "flaky"
-  static constexpr double kFlakySeconds = 10;  // a flaky network is down this long after the start
+  static constexpr double kFlakySeconds = 10;             // a flaky network is down this long after the start
 
   // `window` may be null (no window: full screen and cursor do nothing).
   // `seconds` reads real time since the start; SDL's clock by default.

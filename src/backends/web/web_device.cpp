@@ -51,7 +51,8 @@ Reachability WebDevice::reachability() { return bah_js_online() ? Reachability::
 namespace {
 std::uint64_t key(ObjectId id) { return (static_cast<std::uint64_t>(id.gen) << 32) | id.index; }
 void send(ObjectId source, const SoundSource& sound) {
-  bah_js_sound_play(source.index, source.gen, sound.clip.c_str(), sound.loop ? 1 : 0, std::clamp(sound.volume, 0.0f, 1.0f));
+  bah_js_sound_play(source.index, source.gen, sound.clip.c_str(), sound.loop ? 1 : 0,
+                    std::clamp(sound.volume, 0.0f, 1.0f));
 }
 }  // namespace
 
@@ -69,10 +70,8 @@ void WebAudio::setMuted(bool muted) {
   if (muted == muted_) return;
   muted_ = muted;
   for (auto& [k, loop] : loops_) {
-    if (muted)
-      bah_js_sound_stop(loop.first.index, loop.first.gen);
-    else
-      send(loop.first, loop.second);
+    if (muted) bah_js_sound_stop(loop.first.index, loop.first.gen);
+    else send(loop.first, loop.second);
   }
 }
 

@@ -144,8 +144,8 @@ void WebRenderer::drawParticles(const ParticleSystem::Emitter& e) {
     float size;
     Color col;
     if (!ParticleSystem::sample(p, q, now, pos, size, col) || !(size > 0) || !(col.a > 0)) continue;
-    const Affine a{ppu_, 0, 0, -ppu_, view_.centre.x + (pos.x - camera_.x) * ppu_,
-                   view_.centre.y - (pos.y - camera_.y) * ppu_};
+    const Affine a{
+        ppu_, 0, 0, -ppu_, view_.centre.x + (pos.x - camera_.x) * ppu_, view_.centre.y - (pos.y - camera_.y) * ppu_};
     const float hw = size * 0.5f, hh = size * aspect * 0.5f;
     image(pic, b, a, -hw, -hh, hw, hh, 0, 0, 1, 1, col);
   }
@@ -156,9 +156,7 @@ void WebRenderer::drawOver() {
   if (AdsSdk* ads = engine_.service<AdsSdk>()) ads->drawOver(target_, shapes_);
   for (const ScreenShape& s : shapes_.items) {
     switch (s.kind) {
-      case ScreenShape::Kind::box:
-        rect(1, 0, 0, 1, 0, 0, s.x, s.y, s.w, s.h, s.color);
-        break;
+      case ScreenShape::Kind::box: rect(1, 0, 0, 1, 0, 0, s.x, s.y, s.w, s.h, s.color); break;
       case ScreenShape::Kind::bar: {
         const float rad = s.degrees / kDegPerRad, cs = std::cos(rad), sn = std::sin(rad);
         rect(cs, sn, -sn, cs, s.x, s.y, -s.w * 0.5f, -s.h * 0.5f, s.w, s.h, s.color);

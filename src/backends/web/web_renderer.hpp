@@ -13,7 +13,6 @@
 
 namespace bah {
 
-
 // Draws the engine's world on the page's canvas: the same items, order and
 // geometry as the SDL renderer (sprites stretched, 3-slice or tiled, text,
 // particles, then the simulated ads), written as one buffer of commands that

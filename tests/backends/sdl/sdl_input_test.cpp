@@ -144,8 +144,10 @@ TEST_P(SdlInputFrom, EachPressDragAndReleaseReachesTheObjectOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, SdlInputFrom,
-                         ::testing::Values(Source{"mouse", 1, Source::mouse}, Source{"mouse_high_dpi", 2, Source::mouse},
-                                           Source{"touch", 1, Source::touch}, Source{"touch_high_dpi", 2, Source::touch},
+                         ::testing::Values(Source{"mouse", 1, Source::mouse},
+                                           Source{"mouse_high_dpi", 2, Source::mouse},
+                                           Source{"touch", 1, Source::touch},
+                                           Source{"touch_high_dpi", 2, Source::touch},
                                            Source{"mouse_also_sent_as_touch", 1, Source::mouseAsTouch}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -185,12 +187,9 @@ TEST(SdlDevice, ReachabilityFollowsTheNetworkOption) {
     double seconds;
     Reachability want;
   };
-  const Case cases[] = {{"online", 0, Reachability::localNetwork},
-                        {"offline", 0, Reachability::none},
-                        {"offline", 3600, Reachability::none},
-                        {"flaky", 0, Reachability::none},
-                        {"flaky", 9.9, Reachability::none},
-                        {"flaky", 10.1, Reachability::localNetwork}};
+  const Case cases[] = {{"online", 0, Reachability::localNetwork}, {"offline", 0, Reachability::none},
+                        {"offline", 3600, Reachability::none},     {"flaky", 0, Reachability::none},
+                        {"flaky", 9.9, Reachability::none},        {"flaky", 10.1, Reachability::localNetwork}};
   for (const Case& c : cases) {
     double now = 0;
     SdlDevice d(nullptr, SdlDevice::networkFrom(c.option), [&] { return now; });

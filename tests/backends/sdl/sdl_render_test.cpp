@@ -12,8 +12,8 @@
 
 #include <unistd.h>
 
-#include "app/windowed.hpp"
 #include "app/game_setup.hpp"
+#include "app/windowed.hpp"
 #include "backends/ads_sim/ads_sim.hpp"
 #include "backends/sdl/offscreen.hpp"
 #include "common/harness.hpp"
@@ -35,8 +35,8 @@ constexpr Rgb kHalfRed{246, 115, 102};   // red at alpha 0.5 over the backdrop
   if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
       std::abs(got.b - want.b) <= tolerance)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << "), want ("
-                                       << want.r << ", " << want.g << ", " << want.b << ")";
+  return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << "), want (" << want.r
+                                       << ", " << want.g << ", " << want.b << ")";
 }
 
 // A PNG as the screenshot writer wrote it, in RGBA32.
@@ -195,8 +195,8 @@ TEST_F(SdlRender, ParticlesDrawAtTheirEmitterOrder) {
     int order;
     Rgb centre;
   };
-  for (const Case& c : {Case{"emitter order 5 draws over the sprite", 5, kBlue},
-                        Case{"emitter order -1 draws under it", -1, kRed}}) {
+  for (const Case& c :
+       {Case{"emitter order 5 draws over the sprite", 5, kBlue}, Case{"emitter order -1 draws under it", -1, kRed}}) {
     h_.obj("fx")->particles->order = c.order;
     auto png = shoot();
     ASSERT_TRUE(png->ok());

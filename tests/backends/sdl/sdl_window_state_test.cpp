@@ -27,7 +27,8 @@ SDL_Event appEvent(Uint32 what) {
 std::string describe(const std::vector<SDL_Event>& events) {
   std::string s;
   for (const SDL_Event& e : events)
-    s += (e.type == SDL_WINDOWEVENT ? "window:" + std::to_string(e.window.event) : "app:" + std::to_string(e.type)) + " ";
+    s += (e.type == SDL_WINDOWEVENT ? "window:" + std::to_string(e.window.event) : "app:" + std::to_string(e.type)) +
+         " ";
   return s;
 }
 
@@ -58,8 +59,10 @@ TEST(WindowState, AWindowShownAgainAlwaysPlays) {
     do {
       for (std::vector<SDL_Event> show : shows) {
         // Only shows that can follow this hide: the app's foreground after its background.
-        const bool wentBack = std::any_of(hide.begin(), hide.end(), [](auto& e) { return e.type == SDL_APP_WILLENTERBACKGROUND; });
-        const bool comesBack = std::any_of(show.begin(), show.end(), [](auto& e) { return e.type == SDL_APP_DIDENTERFOREGROUND; });
+        const bool wentBack =
+            std::any_of(hide.begin(), hide.end(), [](auto& e) { return e.type == SDL_APP_WILLENTERBACKGROUND; });
+        const bool comesBack =
+            std::any_of(show.begin(), show.end(), [](auto& e) { return e.type == SDL_APP_DIDENTERFOREGROUND; });
         if (wentBack != comesBack) continue;
         std::sort(show.begin(), show.end(), byKind);
         do {
@@ -116,8 +119,8 @@ TEST(WindowState, NoDisplayIsAnErrorUnlessADriverWasAsked) {
   auto run = [](const std::string& env, int& code) {
     // SDL's own video drivers keep a little memory to the end: not ours to report.
     const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 " + env +
-                            " SDL_AUDIODRIVER=disk " +
-                            "SDL_DISKAUDIOFILE=/dev/null " + BAH_APP_PATH + " --seconds 0.1 2>&1";
+                            " SDL_AUDIODRIVER=disk " + "SDL_DISKAUDIOFILE=/dev/null " + BAH_APP_PATH +
+                            " --seconds 0.1 2>&1";
     std::string out;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return out;
