@@ -1,0 +1,108 @@
+// Sound through Web Audio: one voice per sound source, started on the first tap.
+// Browsers allow sound only after a tap: the context is made then. Until
+// then clips are only fetched, and music asked for waits to start.
+const audio = { ctx: null, bytes: new Map(), clips: new Map(), voices: new Map(), unlocked: false, started: [] };
+
+function soundPath(name) {
+  return ASSETS + 'sounds/' + name.split('/').map(encodeURIComponent).join('/');
+}
+
+function clipBytes(name) {
+  let b = audio.bytes.get(name);
+  if (!b) {
+    b = fetchBody(soundPath(name), 'arrayBuffer');
+    b.catch(() => {});
+    audio.bytes.set(name, b);
+  }
+  return b;
+}
+
+function clip(name) {
+  let c = audio.clips.get(name);
+  if (c) return c;
+  const ac = audio.ctx;
+  c = clipBytes(name)
+    .then((bytes) => new Promise((ok, fail) => ac.decodeAudioData(bytes.slice(0), ok, fail)))
+    .catch((e) => {
+      pageError('sounds/' + name + ': the browser cannot play the sound (' + ((e && e.message) || e) + ')');
+      return null;
+    });
+  audio.clips.set(name, c);
+  return c;
+}
+
+function preloadSounds() {
+  for (const [file] of manifest)
+    if (file.startsWith('sounds/') && /\.(wav|ogg|mp3)$/i.test(file)) clipBytes(file.slice(7));
+}
+
+function startVoice(key, voice) {
+  clip(voice.name).then((buffer) => {
+    if (audio.voices.get(key) !== voice || stopped) return;
+    if (!buffer || (!voice.loop && performance.now() - voice.asked > LATE_SOUND_MS)) {
+      audio.voices.delete(key);
+      return;
+    }
+    const ac = audio.ctx;
+    const src = ac.createBufferSource();
+    src.buffer = buffer;
+    src.loop = voice.loop;
+    const gain = ac.createGain();
+    gain.gain.value = voice.volume;
+    src.connect(gain).connect(ac.destination);
+    src.onended = () => {
+      if (audio.voices.get(key) === voice) audio.voices.delete(key);
+    };
+    voice.source = src;
+    src.start();
+    if (audio.started.length < 1000) audio.started.push(voice.name);
+  });
+}
+
+function soundPlay(key, name, loop, volume) {
+  soundStop(key);
+  // Before the first tap only music waits for its turn; a click sound would come late.
+  if (!audio.unlocked && !loop) return;
+  const voice = { name, loop, volume, source: null, asked: performance.now() };
+  audio.voices.set(key, voice);
+  if (audio.ctx) startVoice(key, voice);
+}
+
+function soundStop(key) {
+  const v = audio.voices.get(key);
+  if (!v) return;
+  audio.voices.delete(key);
+  if (v.source) {
+    try {
+      v.source.stop();
+    } catch (e) {
+      /* already ended */
+    }
+  }
+}
+
+function unlockAudio() {
+  const AC = window.AudioContext || window.webkitAudioContext;
+  if (!AC) return;
+  audio.unlocked = true;
+  audio.ctx = new AC();
+  audio.ctx.resume().catch(() => {});
+  // Older Safari starts a context only once something plays inside the tap.
+  const blank = audio.ctx.createBufferSource();
+  blank.buffer = audio.ctx.createBuffer(1, 1, 22050);
+  blank.connect(audio.ctx.destination);
+  blank.start(0);
+  for (const [key, voice] of audio.voices) startVoice(key, voice);
+}
+
+// Which event lets sound start differs: Chrome takes a finger's pointerup
+// (not its pointerdown), Safari a touchend; and Safari stops the context
+// when the page goes away and lets it run again only inside a later tap.
+// So every tap and key asks, until the context runs.
+function wakeAudio() {
+  if (stopped || away()) return;
+  if (!audio.unlocked) unlockAudio();
+  else if (audio.ctx.state !== 'running') audio.ctx.resume().catch(() => {});
+}
+for (const type of ['pointerdown', 'pointerup', 'touchend', 'click', 'keydown'])
+  window.addEventListener(type, wakeAudio, { capture: true, passive: true });

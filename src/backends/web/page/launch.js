@@ -1,0 +1,11 @@
+// Last: everything above is defined; the page starts.
+fit();
+launch();
+loadAssets().then(
+  () => {
+    bah.startup.assets = performance.now();
+    assetsReady = true;
+    start();
+  },
+  (e) => stoppedRun('error', 'the game could not load: ' + e.message)
+);

@@ -1,0 +1,79 @@
+// The service worker that keeps the bundle for offline play, and updates.
+// sw.js (made by tools/web/sw.mjs) keeps the whole bundle, a cache for each
+// version, so the second visit and every visit offline start from it. A
+// newer bundle installs in the background and waits. It takes over, and the
+// page reloads as the new version, once it is in, the page is quiet (its
+// first frame drawn, no file on its way) and no one has touched the page:
+// at the latest, early in the next launch. A child never loses a game to
+// it, and a game never runs on files of two versions.
+const workers = window.isSecureContext && navigator.serviceWorker;
+let switching = false;
+let watched = false;
+let presented = false;  // the first frame is on the page
+
+function takeOver(reg) {
+  if (!reg || !reg.waiting || !workers.controller || touched || switching || !presented) return false;
+  switching = true;
+  workers.addEventListener('controllerchange', () => {
+    if (!touched) location.reload();
+  });
+  // Not while the old version is serving a file: the switch deletes its cache.
+  const next = reg.waiting;
+  const ask = () => next.postMessage({ type: 'SKIP_WAITING' });
+  if (inFlight === 0) ask();
+  else whenQuiet.push(ask);
+  return true;
+}
+
+function watch(reg) {
+  if (watched) return;
+  watched = true;
+  const follow = (next) =>
+    next &&
+    next.addEventListener('statechange', () => {
+      if (next.state === 'installed') takeOver(reg);
+    });
+  follow(reg.installing);
+  reg.addEventListener('updatefound', () => follow(reg.installing));
+}
+
+// After the first frame, so that the first visit's menu does not wait on
+// the download of everything else (the pictures and sounds it fetches then
+// come first).
+function keepOffline() {
+  if (!workers || stopped) return;
+  presented = true;
+  workers.register('sw.js').then(
+    (reg) => {
+      watch(reg);
+      takeOver(reg);
+    },
+    (e) => console.warn('offline: no service worker (' + e.message + '); the page needs the server on every visit')
+  );
+}
+
+// At launch the server is asked for a newer version, and the module
+// (build-a-house.js) loads once it has answered: a page that compiles its
+// module or draws its game may hold the browser's question back for as
+// long as it is busy. Offline the question fails at once, and the cache is
+// all there is.
+function loadModule() {
+  const module = document.createElement('script');
+  module.src = 'build-a-house.js';
+  module.async = true;
+  document.body.appendChild(module);
+}
+
+// The page asks for nothing: Chrome's own install banner stays away (its
+// menu still adds the game to the home screen).
+window.addEventListener('beforeinstallprompt', (e) => e.preventDefault());
+
+function launch() {
+  if (!workers || !workers.controller) return loadModule();
+  workers.getRegistration().then((reg) => {
+    if (!reg || reg.waiting) return loadModule();  // a newer version is in: it takes over after the first frame
+    watch(reg);
+    const asked = reg.update().catch(() => {});
+    Promise.race([asked, new Promise((ok) => setTimeout(ok, UPDATE_WAIT_MS))]).then(loadModule);
+  }, loadModule);
+}
