@@ -24,7 +24,7 @@ while (($#)); do
     --preset) preset=$2; shift 2 ;;
     -j) jobs=$2; shift 2 ;;
     --changed) base=$2; shift 2 ;;
-    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "usage: $0 [--preset NAME] [-j N] [--changed BASE] [FILE-REGEX]" >&2; exit 2 ;;
     *) filter=$1; shift ;;
   esac
