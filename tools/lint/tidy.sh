@@ -8,7 +8,7 @@
 # the sources that differ from git revision BASE or include a file that does,
 # by the preset's last build (build it first); all of them when the lint
 # set-up or the build files differ. Sound when BASE was clean: a full run
-# takes about 20 minutes on 2 cores.
+# takes about 16 minutes on 2 cores.
 # Only sources the preset compiles are checked: the web back end and the
 # fuzzers (other configurations) are not.
 set -euo pipefail
