@@ -56,7 +56,8 @@ void BM_SceneFrame(benchmark::State& state) {
   state.counters["p99_us"] = us[us.size() * 99 / 100];
   state.counters["max_us"] = us.back();
   state.counters["frames"] = static_cast<double>(us.size());
-  state.counters["allocs_per_steady_frame"] = steadyFrames ? static_cast<double>(allocs) / steadyFrames : 0;
+  state.counters["allocs_per_steady_frame"] =
+      steadyFrames ? static_cast<double>(allocs) / static_cast<double>(steadyFrames) : 0;
 }
 BENCHMARK(BM_SceneFrame)->DenseRange(0, 11)->Iterations(1)->Unit(benchmark::kMillisecond);
 

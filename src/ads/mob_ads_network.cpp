@@ -44,7 +44,7 @@ void MobAdsNetwork::configure(Fields& f) {
   if (const nlohmann::json* v = f.raw("statusOfBanner")) {
     if (*v == 0 || *v == "Show") statusOfBanner = BannerStatus::Show;
     else if (*v == 1 || *v == "Hide") statusOfBanner = BannerStatus::Hide;
-    else f.fail("statusOfBanner", "expected 0 or \"Show\", 1 or \"Hide\"");
+    else f.fail("statusOfBanner", R"(expected 0 or "Show", 1 or "Hide")");
   }
   f.text("BannerID", BannerID);
   f.text("RewardedVideoId", RewardedVideoId);

@@ -12,7 +12,8 @@ namespace {
 
 // A span of seconds, checked on the text itself: what CLI11 would pass on
 // includes nan and inf, and its range errors print the double's 310 digits.
-std::function<std::string(const std::string&)> seconds(double lo, bool loAllowed, double hi, std::string expected) {
+std::function<std::string(const std::string&)> seconds(double lo, bool loAllowed, double hi,
+                                                       const std::string& expected) {
   return [=](const std::string& s) -> std::string {
     double v = 0;
     const char* end = s.data() + s.size();

@@ -15,10 +15,14 @@ struct StepEntry {
   std::string_view name;
   void (*call)(Component&);
 };
+// Class is a type in a cast and member a member name: neither can take the
+// parentheses the check asks for.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define BAH_STEP(Class, member)                                            \
   ::bah::StepEntry {                                                       \
 #member, [](::bah::Component & c) { static_cast<Class&>(c).member(); } \
   }
+// NOLINTEND(bugprone-macro-parentheses)
 
 // Behaviour attached to an object. The engine calls the hooks in the frame
 // order; removal takes effect at the end of the frame.

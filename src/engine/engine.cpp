@@ -133,14 +133,14 @@ void Engine::endOfFrame() {
 
 // ---------------------------------------------------------------- steps: the one path by name
 
-void Engine::runStep(Component& c, std::string_view step) {
-  const StepEntry* e = c.findStep(step);
+void Engine::runStep(Component& script, std::string_view step) {
+  const StepEntry* e = script.findStep(step);
   if (!e) return;
-  if (trace_->enabled()) trace_->event("step", {{"script", c.typeName()}, {"step", step}});
+  if (trace_->enabled()) trace_->event("step", {{"script", script.typeName()}, {"step", step}});
   ++stepsRun_;
   lastStep_ = e->name;
-  lastScript_ = c.typeName();
-  e->call(c);
+  lastScript_ = script.typeName();
+  e->call(script);
 }
 
 void Engine::runStep(ObjectId target, std::string_view step) {

@@ -18,8 +18,10 @@ void Engine::deliverPointer() {
       if (!c->removed_) call(*c);
   };
   pressedThisFrame_ = false;
-  for (std::size_t i = 0; i < pointerQueue_.size(); ++i) {
-    const PointerEvent ev = pointerQueue_[i];
+  // By index, and the event copied: a handler may queue another event, which
+  // grows the queue under this loop and is handled in this frame too.
+  for (std::size_t next = 0; next < pointerQueue_.size();) {
+    const PointerEvent ev = pointerQueue_[next++];
     pointer_ = ev.screen;
     switch (ev.kind) {
       case PointerEvent::down: {

@@ -43,7 +43,7 @@ bool Engine::loadScene(int index) {
 void Engine::instantiate(SceneDef& def) {
   std::vector<ObjectId> made;
   std::vector<std::pair<ObjectId, ObjectDef*>> stack;
-  for (auto it = def.objects.rbegin(); it != def.objects.rend(); ++it) stack.emplace_back(ObjectId{}, &*it);
+  for (std::size_t i = def.objects.size(); i-- > 0;) stack.emplace_back(ObjectId{}, &def.objects[i]);
   while (!stack.empty()) {
     auto [parent, od] = stack.back();
     stack.pop_back();
@@ -61,7 +61,7 @@ void Engine::instantiate(SceneDef& def) {
       world_.get(id)->components.push_back(std::move(c));
     }
     made.push_back(id);
-    for (auto it = od->children.rbegin(); it != od->children.rend(); ++it) stack.emplace_back(id, &*it);
+    for (std::size_t i = od->children.size(); i-- > 0;) stack.emplace_back(id, &od->children[i]);
   }
   // Set-up before the scene starts; a component may destroy its object here.
   for (ObjectId id : made) {

@@ -26,7 +26,7 @@ Vec2 Engine::worldToScreen(Vec3 w) const {
   return view_.toScreen(w.x - cam.x, w.y - cam.y);
 }
 
-ObjectId Engine::hitTest(Vec3 p) const {
+ObjectId Engine::hitTest(Vec3 world) const {
   // A touch on a hit area as drawn wins; only a touch that meets none goes to
   // an area widened to a fingertip, so a widened area never steals a touch.
   for (const bool widened : {false, true}) {
@@ -38,7 +38,7 @@ ObjectId Engine::hitTest(Vec3 p) const {
       // A hidden piece (alpha 0) must not catch the touch meant for what is under it.
       if (o.sprite && o.sprite->color.a <= 0.01f) return;
       const Transform2D t = world_.worldTransform(id);
-      const Vec3 local = t.inverse(p);
+      const Vec3 local = t.inverse(world);
       const HitArea& h = *o.hitArea;
       Vec2 half = h.size * 0.5f;
       if (widened) {

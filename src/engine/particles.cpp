@@ -146,7 +146,7 @@ bool ParticleSystem::parsePresets(std::string_view text, const std::string& file
   for (const auto& [name, def] : j.items()) {
     ParticlePreset p;
     const std::string why = readPreset(def, p);
-    if (!why.empty()) return failed("preset \"" + name + "\": " + why);
+    if (!why.empty()) return failed(std::string("preset \"").append(name).append("\": ").append(why));
     read[name] = std::move(p);
   }
   // Merged, not replaced: emitters hold pointers to the presets they play.
@@ -191,7 +191,7 @@ void ParticleSystem::start(World& world, ObjectId id, double now) {
     emitters_.push_back({});
     e = &emitters_.back();
     e->object = id;
-    e->particles.reserve(static_cast<std::size_t>(p->burst ? p->count : p->rate * p->life + 8));
+    e->particles.reserve(static_cast<std::size_t>(p->burst ? static_cast<float>(p->count) : p->rate * p->life + 8));
   }
   e->preset = p;
   e->carry = 0;

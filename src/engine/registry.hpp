@@ -26,7 +26,7 @@ class Registry {
     auto it = factories_.find(std::string(type));
     return it == factories_.end() ? nullptr : it->second();
   }
-  bool has(std::string_view type) const { return factories_.count(std::string(type)) != 0; }
+  bool has(std::string_view type) const { return factories_.contains(std::string(type)); }
 
  private:
   std::map<std::string, Factory> factories_;

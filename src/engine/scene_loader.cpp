@@ -222,7 +222,8 @@ struct Reader {
         return fail(name, at + ".type: expected a text");
       const std::string type = c["type"].get<std::string>();
       auto made = reg.make(type);
-      if (!made) return fail(name, at + ".type: unknown component type \"" + type + "\"");
+      if (!made)
+        return fail(name, std::string(at).append(".type: unknown component type \"").append(type).append("\""));
       Fields cf(c, at);
       std::string ignored;
       cf.text("type", ignored);

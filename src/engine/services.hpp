@@ -32,7 +32,7 @@ class Overlay {
 // back end (sdl/, headless/); the engine traces every call before passing it on.
 class Device : public Network {
  public:
-  virtual ~Device() = default;
+  ~Device() override = default;
   virtual void openUrl(const std::string& url) = 0;
   virtual void quit() = 0;
   virtual void lockLandscapeLeft() = 0;

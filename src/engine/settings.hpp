@@ -20,11 +20,11 @@ class Settings {
   std::optional<std::string> getText(const std::string& key) const;
   bool setInt(const std::string& key, int value);
   bool setText(const std::string& key, const std::string& value);
-  bool has(const std::string& key) const { return values_.count(key) != 0; }
+  bool has(const std::string& key) const { return values_.contains(key); }
   const std::string& path() const { return path_; }
   bool corrupt() const { return corrupt_; }
   // A few keys of numbers and short texts; a file past this is not one of ours.
-  static constexpr long kMaxBytes = 1024 * 1024;
+  static constexpr long kMaxBytes = 1024L * 1024;
 
  private:
   bool save();

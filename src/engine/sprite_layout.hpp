@@ -34,7 +34,7 @@ struct SpriteLayout {
 bool quadOnTarget(const ScreenAffine& a, float x0, float y0, float x1, float y1, Viewport target);
 // False when the sprite is empty or lies wholly off the target.
 bool spriteOnTarget(const Sprite& s, const ScreenAffine& a, Viewport target);
-// `picW`, `picH`: the picture's natural size in pixels. False: nothing to draw.
-bool layoutSprite(const Sprite& s, const ScreenAffine& a, float picW, float picH, SpriteLayout& out);
+// `pw`, `ph`: the picture's natural size in pixels. False: nothing to draw.
+bool layoutSprite(const Sprite& s, const ScreenAffine& a, float pw, float ph, SpriteLayout& out);
 
 }  // namespace bah

@@ -150,7 +150,7 @@ void bgScrollling::update() {
   const double t = engine().gameTime() * speed;
   const float u = static_cast<float>(t - std::floor(t));
   char buf[32];
-  const auto end = std::to_chars(buf, buf + sizeof buf, u).ptr;
+  auto* const end = std::to_chars(buf, buf + sizeof buf, u).ptr;
   log("X1 :" + std::string(buf, end));
   if (Object* o = object(); o && o->sprite) o->sprite->textureOffset = {u, 0};
 }

@@ -15,8 +15,8 @@ namespace {
 
 std::string describe(const AdRequest& r) {
   std::string s;
-  for (auto& k : r.keywords) s += " " + k;
-  for (auto& [k, v] : r.extras) s += " " + k + "=" + v;
+  for (auto& k : r.keywords) s.append(" ").append(k);
+  for (auto& [k, v] : r.extras) s.append(" ").append(k).append("=").append(v);
   return s;
 }
 

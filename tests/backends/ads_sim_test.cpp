@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ struct Heard {
 };
 
 void run(AdsSim& sim, double seconds) {
-  for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5); i < n; ++i) sim.update(kFrame);
+  for (int i = 0, n = static_cast<int>(std::lround(seconds / kFrame)); i < n; ++i) sim.update(kFrame);
 }
 
 void initialise(AdsSim& sim) {

@@ -1,5 +1,7 @@
 #include "common/harness.hpp"
 
+#include <cmath>
+
 #include "app/game_setup.hpp"
 
 namespace bah::test {
@@ -15,7 +17,7 @@ void Harness::frames(int n) {
   for (int i = 0; i < n; ++i) engine_.frame(kFrame);
 }
 
-void Harness::seconds(double s) { frames(static_cast<int>(s / kFrame + 0.5)); }
+void Harness::seconds(double s) { frames(static_cast<int>(std::lround(s / kFrame))); }
 
 bool Harness::until(const std::function<bool()>& done, double limit) {
   const double end = engine_.gameTime() + limit;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -44,9 +45,9 @@ std::string bareSpots(const SDL_Surface& s) {
   Side sides[] = {{"at the top"}, {"at the bottom"}, {"at the left"}, {"at the right"}, {"inside the frame"}};
   const float halfW = View::kDesignWidth / 2, halfH = View::kDesignHeight / 2;
   for (int y = 0; y < s.h; ++y) {
-    const Uint8* row = static_cast<const Uint8*>(s.pixels) + y * s.pitch;
+    const Uint8* row = static_cast<const Uint8*>(s.pixels) + static_cast<std::ptrdiff_t>(y) * s.pitch;
     for (int x = 0; x < s.w; ++x) {
-      if (!bare(row + 4 * x)) continue;
+      if (!bare(row + 4 * static_cast<std::ptrdiff_t>(x))) continue;
       const Vec2 w = view.fromScreen({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
       Side& side = w.y > halfH    ? sides[0]
                    : w.y < -halfH ? sides[1]

@@ -18,7 +18,7 @@ namespace {
 struct Game {
   Harness h;
   AdsSim* ads;
-  explicit Game(AdsSimSettings s = {}) {
+  explicit Game(const AdsSimSettings& s = {}) {
     auto sim = std::make_unique<AdsSim>(s);
     ads = sim.get();
     plugInAds(h.engine(), std::move(sim));

@@ -47,7 +47,7 @@ TEST(ParticlePresets, AMalformedPresetGivesOneLineNamingFilePresetAndKey) {
       {"unknown_key", R"({"puff": {"colour": [1, 1, 1]}})", R"(preset "puff": colour: unknown key)"},
       {"preset_not_object", R"({"puff": [1, 2]})", R"(preset "puff": expected an object)"},
       {"second_preset", R"({"good": {}, "puff": {"size": "big"}})", R"(preset "puff": size: expected a number)"},
-      {"newline_in_name", "{\"pu\\nff\": {\"size\": true}}", R"(preset "pu\x0aff": size: expected a number)"},
+      {"newline_in_name", R"({"pu\nff": {"size": true}})", R"(preset "pu\x0aff": size: expected a number)"},
       {"not_an_object", R"([1, 2])", "expected {"},
       {"not_json", R"({"puff": )", "not valid JSON (byte"},
       {"number_past_double", R"({"puff": {"size": 1e400}})", "not valid JSON (a number out of range)"},

@@ -16,7 +16,7 @@ struct Menu {
   Finger finger{h};
   bool open() { return h.engine().loadScene(0) && h.untilStep("step3", 10); }
   bool gateUp() { return GrownUpsGate::current(h.engine()) != nullptr; }
-  std::vector<std::string> gateEvents() {
+  std::vector<std::string> gateEvents() const {
     std::vector<std::string> out;
     for (auto& e : h.events("gate")) out.push_back(e.str("action"));
     return out;

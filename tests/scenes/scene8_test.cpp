@@ -113,7 +113,7 @@ struct Play {
   }
   GameManager& gm() { return GameManager::instance(h.engine()); }
   float alpha(std::string_view name) { return test::alpha(h, name); }
-  int clicks() {
+  int clicks() const {
     int n = 0;
     for (auto& e : h.events("sound"))
       if (e.str("object") == "click") ++n;

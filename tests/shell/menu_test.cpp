@@ -31,7 +31,7 @@ struct Menu {
   }
   bool open() { return h.engine().loadScene(0) && h.untilStep("step3", 10); }
 
-  int disablesOfPlay() {
+  int disablesOfPlay() const {
     int n = 0;
     for (auto& e : h.events("button")) n += e.str("object") == "play" && e.fields["enabled"] == false;
     return n;
@@ -46,7 +46,7 @@ struct Menu {
   // Play as its button runs it, between two frames.
   void play() { h.engine().runStep(h.find("mainmenu"), "play"); }
   void setBarWidth(float w) { h.obj("FillingBar")->sprite->size.x = w; }
-  int adsCalls(std::string_view call) {
+  int adsCalls(std::string_view call) const {
     int n = 0;
     for (auto& e : h.events("ads")) n += e.str("call") == call;
     return n;

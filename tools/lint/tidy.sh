@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (the root .clang-tidy) over the game's C++ sources as a
 # preset builds them, in parallel, and fails on any warning.
-#   tools/lint/tidy.sh [--preset NAME] [-j N] [FILE-REGEX]
+#   tools/lint/tidy.sh [--preset NAME] [-j N] [--changed BASE] [FILE-REGEX]
 # NAME defaults to release; the preset is configured if it has not been (no
 # build needed). N defaults to the number of cores. FILE-REGEX keeps only the
-# sources whose path matches (e.g. 'src/engine/tween').
+# sources whose path matches (e.g. 'src/engine/tween'). --changed keeps only
+# the sources that differ from git revision BASE or include a file that does,
+# by the preset's last build (build it first); all of them when the lint
+# set-up or the build files differ. Sound when BASE was clean: a full run
+# takes about 16 minutes on 2 cores.
 # Only sources the preset compiles are checked: the web back end and the
 # fuzzers (other configurations) are not.
 set -euo pipefail
@@ -14,12 +18,14 @@ root=$PWD
 preset=release
 jobs=$(nproc)
 filter=
+base=
 while (($#)); do
   case $1 in
     --preset) preset=$2; shift 2 ;;
     -j) jobs=$2; shift 2 ;;
-    -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    -*) echo "usage: $0 [--preset NAME] [-j N] [FILE-REGEX]" >&2; exit 2 ;;
+    --changed) base=$2; shift 2 ;;
+    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "usage: $0 [--preset NAME] [-j N] [--changed BASE] [FILE-REGEX]" >&2; exit 2 ;;
     *) filter=$1; shift ;;
   esac
 done
@@ -39,8 +45,17 @@ fi
 db=build/tidy-$preset
 count=$(python3 tools/lint/tidy_db.py "$build/compile_commands.json" "$db/compile_commands.json" "$root" \
   src tests bench tools)
-mapfile -t files < <(python3 -c 'import json, sys; print("\n".join(e["file"] for e in json.load(open(sys.argv[1]))))' \
-  "$db/compile_commands.json" | grep -E -- "${filter:-.}" || true)
+if [[ -n $base ]]; then
+  list=$(python3 tools/lint/tidy_changed.py "$db/compile_commands.json" "$build" "$root" "$base")
+else
+  list=$(python3 -c 'import json, sys; print("\n".join(e["file"] for e in json.load(open(sys.argv[1]))))' \
+    "$db/compile_commands.json")
+fi
+mapfile -t files < <(grep -E -- "${filter:-.}" <<<"$list" || true)
+if ((${#files[@]} == 0)) && [[ -n $base ]]; then
+  echo "tidy: no source changed since $base (of $count in $build)"
+  exit 0
+fi
 if ((${#files[@]} == 0)); then
   echo "tidy: no sources to check (of $count in $build)" >&2
   exit 2

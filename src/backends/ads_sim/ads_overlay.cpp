@@ -8,7 +8,9 @@ namespace bah {
 
 namespace {
 
-constexpr Color rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1}; }
+constexpr Color rgb(int r, int g, int b) {
+  return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, 1};
+}
 
 constexpr Color kBanner = rgb(255, 255, 255);
 constexpr Color kBannerEdge = rgb(90, 90, 90);

@@ -243,8 +243,8 @@ AdsOnScreen AdsSim::onScreen(const Viewport& screen) const {
     s.rewardCountdown = countdown_;
     s.rewardGranted = granted_;
   }
-  for (auto it = banners_.rbegin(); it != banners_.rend(); ++it) {
-    auto b = it->lock();
+  for (std::size_t i = banners_.size(); i-- > 0;) {
+    auto b = banners_[i].lock();
     if (!b || !b->visible()) continue;
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     // Smart banner: full width, 32, 50 or 90 pixels high by screen height.

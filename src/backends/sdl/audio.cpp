@@ -104,11 +104,11 @@ void SdlAudio::setMuted(bool muted) {
   if (open_) Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
 }
 
-void SdlAudio::pause() {
+void SdlAudio::pause() const {
   if (open_) Mix_Pause(-1);
 }
 
-void SdlAudio::resume() {
+void SdlAudio::resume() const {
   if (open_) Mix_Resume(-1);
 }
 

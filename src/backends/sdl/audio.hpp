@@ -34,8 +34,8 @@ class SdlAudio final : public AudioOut {
   bool open() const { return open_; }
   void setMuted(bool muted) override;
   bool muted() const { return muted_; }
-  void pause();  // the window went away: everything holds
-  void resume();
+  void pause() const;  // the window went away: everything holds
+  void resume() const;
   // The channel that plays `source`'s sound, or -1.
   int channelOf(ObjectId source) const;
 

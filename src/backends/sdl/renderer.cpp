@@ -12,7 +12,7 @@ constexpr std::size_t kMaxBatchVertices = 40000;
 constexpr long kSweepEvery = 120;    // frames
 constexpr long kUnusedFrames = 600;  // a texture not drawn for 10 s is freed
 
-Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -53,7 +54,8 @@ class Png {
   int w() const { return surface_->w; }
   int h() const { return surface_->h; }
   Rgb at(int x, int y) const {
-    const Uint8* p = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4;
+    const Uint8* p = static_cast<const Uint8*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch +
+                     4 * static_cast<std::ptrdiff_t>(x);
     return {p[0], p[1], p[2]};
   }
 
