@@ -18,6 +18,8 @@ BAH_WEB_BUILD_PACKAGES=(cmake ninja-build nlohmann-json3-dev emscripten node-aco
 BAH_WEB_TEST_PACKAGES=(chromium)  # and node with npm: see tests/web/run.sh
 # The Linux package: its build (cpack) and its check (tests/package/run.sh).
 BAH_PACKAGE_PACKAGES=(dpkg-dev desktop-file-utils appstream)
+# The lint step of ./test: tools/lint/format.sh and tools/lint/tidy.sh.
+BAH_LINT_PACKAGES=(clang-format clang-tidy python3)
 
 bah_install() {
   local missing=()

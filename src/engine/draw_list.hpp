@@ -6,11 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/engine.hpp"
 #include "engine/object.hpp"
 
 namespace bah {
-
-class Engine;
 
 struct DrawItem {
   enum Kind : std::uint32_t { sprite = 0, text = 1, particles = 2 };
@@ -24,6 +23,25 @@ struct DrawItem {
 
 // Fills `out` (kept between frames, so a steady frame does not allocate).
 void collectDrawList(Engine& engine, std::vector<DrawItem>& out);
+
+// The frame's list, collected into `items`, handed to a back end in order:
+// sprite(id, Sprite&), text(id, Text&), particles(ParticleEmitter&).
+template <class OnSprite, class OnText, class OnParticles>
+void drawInOrder(Engine& engine, std::vector<DrawItem>& items, OnSprite&& sprite, OnText&& text,
+                 OnParticles&& particles) {
+  collectDrawList(engine, items);
+  const auto& emitters = engine.particles().emitters();
+  World& world = engine.world();
+  for (const DrawItem& it : items) {
+    if (it.kind == DrawItem::particles) {
+      particles(emitters[it.index]);
+      continue;
+    }
+    const Object* o = world.get(it.object());
+    if (it.kind == DrawItem::sprite) sprite(it.object(), *o->sprite);
+    else text(it.object(), *o->text);
+  }
+}
 
 // The pixel size a picture is rasterised at for a shown size: rounded up to
 // one of eight steps per octave, so a pulsing sprite is not rasterised anew

@@ -99,9 +99,11 @@ void NameIndex::remove(std::string_view name, ObjectId id) {
   --used_;
 }
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 namespace {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 }
+#endif
 
 void* World::allocateBytes(std::size_t bytes, std::size_t align) {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
@@ -116,7 +118,7 @@ void* World::allocateBytes(std::size_t bytes, std::size_t align) {
   return ::operator new (bytes, std::align_val_t{align});
 }
 
-void World::freeBytes(void* p, std::size_t bytes, std::size_t align) {
+void World::freeBytes(void* p, [[maybe_unused]] std::size_t bytes, std::size_t align) {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
   if (bytes >= kHugePage) {
     std::free(p);

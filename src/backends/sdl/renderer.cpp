@@ -51,18 +51,10 @@ void WorldRenderer::draw(Viewport target) {
   SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
   SDL_RenderClear(renderer_);
 
-  collectDrawList(engine_, items_);
-  const auto& emitters = engine_.particles().emitters();
-  for (const DrawItem& it : items_) {
-    if (it.kind == DrawItem::particles) {
-      drawParticles(emitters[it.index]);
-      continue;
-    }
-    const ObjectId id{it.index, it.gen};
-    const Object* o = world.get(id);
-    if (it.kind == DrawItem::sprite) drawSprite(id, *o->sprite);
-    else drawText(id, *o->text);
-  }
+  drawInOrder(
+      engine_, items_, [&](ObjectId id, const Sprite& s) { drawSprite(id, s); },
+      [&](ObjectId id, const Text& t) { drawText(id, t); },
+      [&](const ParticleSystem::Emitter& p) { drawParticles(p); });
   flush();
   drawOver();
   flush();

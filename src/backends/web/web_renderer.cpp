@@ -83,22 +83,10 @@ void WebRenderer::build(Viewport target) {
   put(static_cast<std::int32_t>(opClear));
   put(kBackground.r), put(kBackground.g), put(kBackground.b);
 
-  collectDrawList(engine_, items_);
-  const auto& emitters = engine_.particles().emitters();
-  for (const DrawItem& it : items_) {
-    if (it.kind == DrawItem::particles) {
-      drawParticles(emitters[it.index]);
-      continue;
-    }
-    const ObjectId id{it.index, it.gen};
-    const Object* o = world.get(id);
-    if (it.kind == DrawItem::sprite) {
-      drawSprite(id, *o->sprite);
-    } else {
-      const Text& t = *o->text;
-      drawText(affineOf(id), t.text, t.height, t.wrapWidth, t.color);
-    }
-  }
+  drawInOrder(
+      engine_, items_, [&](ObjectId id, const Sprite& s) { drawSprite(id, s); },
+      [&](ObjectId id, const Text& t) { drawText(affineOf(id), t.text, t.height, t.wrapWidth, t.color); },
+      [&](const ParticleSystem::Emitter& p) { drawParticles(p); });
   drawOver();
   stats_.items = static_cast<int>(items_.size());
 }
