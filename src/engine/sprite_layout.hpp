@@ -3,9 +3,11 @@
 // transform from its local space to target pixels, and the textured quads
 // (plain, 3-slice, or tiled and scrolled) with the size its picture is
 // rasterised at.
+#include <algorithm>
 #include <vector>
 
 #include "engine/engine.hpp"
+#include "engine/particles.hpp"
 
 namespace bah {
 
@@ -36,5 +38,29 @@ bool quadOnTarget(const ScreenAffine& a, float x0, float y0, float x1, float y1,
 bool spriteOnTarget(const Sprite& s, const ScreenAffine& a, Viewport target);
 // `pw`, `ph`: the picture's natural size in pixels. False: nothing to draw.
 bool layoutSprite(const Sprite& s, const ScreenAffine& a, float pw, float ph, SpriteLayout& out);
+
+// The pixel size an emitter's picture is rasterised at: particles are born up
+// to 1.3 × the preset size, so one raster serves the whole effect. `aspect`:
+// the picture's height / width.
+inline float particleRasterSide(const ParticlePreset& p, float aspect, float pixelsPerUnit) {
+  return std::max(p.size * 1.3f, p.sizeEnd) * pixelsPerUnit * std::max(1.0f, aspect);
+}
+
+// Each live, visible particle of an emitter as draw(a, hw, hh, colour): the
+// quad [-hw,hw]×[-hh,hh] of local space under `a`.
+template <class Draw>
+void eachParticleQuad(const ParticleSystem::Emitter& e, double now, float aspect, Vec3 camera, const View& view,
+                      Draw&& draw) {
+  const float ppu = view.pixelsPerUnit;
+  for (const Particle& q : e.particles) {
+    Vec3 pos;
+    float size;
+    Color col;
+    if (!ParticleSystem::sample(*e.preset, q, now, pos, size, col) || !(size > 0) || !(col.a > 0)) continue;
+    const ScreenAffine a{
+        ppu, 0, 0, -ppu, view.centre.x + (pos.x - camera.x) * ppu, view.centre.y - (pos.y - camera.y) * ppu};
+    draw(a, size * 0.5f, size * aspect * 0.5f, col);
+  }
+}
 
 }  // namespace bah

@@ -94,21 +94,11 @@ void WorldRenderer::drawParticles(const ParticleSystem::Emitter& e) {
   PictureCache::File* f = pictures_.file(p.picture);
   if (!f) return;
   const float aspect = f->height / f->width;
-  // Born up to 1.3 × the preset size: one texture serves the whole effect.
-  const float biggest = std::max(p.size * 1.3f, p.sizeEnd) * ppu_ * std::max(1.0f, aspect);
-  SDL_Texture* tex = pictures_.texture(*f, biggest);
+  SDL_Texture* tex = pictures_.texture(*f, particleRasterSide(p, aspect, ppu_));
   if (!tex) return;
-  const double now = engine_.gameTime();
-  for (const Particle& q : e.particles) {
-    Vec3 pos;
-    float size;
-    Color col;
-    if (!ParticleSystem::sample(p, q, now, pos, size, col) || !(size > 0) || !(col.a > 0)) continue;
-    const Affine a{
-        ppu_, 0, 0, -ppu_, view_.centre.x + (pos.x - camera_.x) * ppu_, view_.centre.y - (pos.y - camera_.y) * ppu_};
-    const float hw = size * 0.5f, hh = size * aspect * 0.5f;
+  eachParticleQuad(e, engine_.gameTime(), aspect, camera_, view_, [&](const Affine& a, float hw, float hh, Color col) {
     quad(tex, a, -hw, -hh, hw, hh, 0, 0, 1, 1, toSdl(col));
-  }
+  });
 }
 
 void WorldRenderer::drawOver() {

@@ -123,20 +123,10 @@ void WebRenderer::drawParticles(const ParticleSystem::Emitter& e) {
   const Picture* f = picture(p.picture, pic);
   if (!f) return;
   const float aspect = f->height / f->width;
-  // Born up to 1.3 × the preset size: one raster serves the whole effect.
-  const float biggest = std::max(p.size * 1.3f, p.sizeEnd) * ppu_ * std::max(1.0f, aspect);
-  const int b = f->svg ? pictureBucket(biggest) : 0;
-  const double now = engine_.gameTime();
-  for (const Particle& q : e.particles) {
-    Vec3 pos;
-    float size;
-    Color col;
-    if (!ParticleSystem::sample(p, q, now, pos, size, col) || !(size > 0) || !(col.a > 0)) continue;
-    const Affine a{
-        ppu_, 0, 0, -ppu_, view_.centre.x + (pos.x - camera_.x) * ppu_, view_.centre.y - (pos.y - camera_.y) * ppu_};
-    const float hw = size * 0.5f, hh = size * aspect * 0.5f;
+  const int b = f->svg ? pictureBucket(particleRasterSide(p, aspect, ppu_)) : 0;
+  eachParticleQuad(e, engine_.gameTime(), aspect, camera_, view_, [&](const Affine& a, float hw, float hh, Color col) {
     image(pic, b, a, -hw, -hh, hw, hh, 0, 0, 1, 1, col);
-  }
+  });
 }
 
 void WebRenderer::drawOver() {
