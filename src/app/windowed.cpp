@@ -17,6 +17,7 @@
 #include "backends/sdl/audio.hpp"
 #include "backends/sdl/input.hpp"
 #include "backends/sdl/offscreen.hpp"
+#include "backends/sdl/picture_store.hpp"
 #include "backends/sdl/renderer.hpp"
 #include "backends/sdl/sdl_device.hpp"
 #include "backends/sdl/window_state.hpp"
@@ -154,6 +155,8 @@ class WindowLoop {
  public:
   WindowLoop(Window& w, SdlDevice& device, SdlAudio& audio, Engine& engine)
       : w_(w), device_(device), audio_(audio), engine_(engine), view_(w.renderer, engine) {
+    // The next start takes the big pictures from here instead of rasterising them again.
+    view_.pictures().setStore(PictureStore(PictureStore::defaultFolder()));
     resized();
   }
   void run(RunDriver& driver, FramePacer& pace);

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "engine/log.hpp"
 #include "engine/scene_loader.hpp"
@@ -116,30 +119,53 @@ PictureCache::File* PictureCache::file(std::string_view picture) {
   return &f;
 }
 
-SDL_Texture* PictureCache::rasterise(File& f, int bucket) {
+void PictureCache::setStore(PictureStore store) {
+  store_ = std::move(store);
+  // A folder that has grown past what a few window sizes need loses its oldest.
+  store_.prune(std::uintmax_t{96} << 20, std::uintmax_t{64} << 20);
+}
+
+void PictureCache::surfaceFor(Job& job) const {
+  const File& f = *job.file;
+  if (f.svg && (job.surface = store_.load(f.bytes, job.bucket))) return;
   SDL_RWops* rw = SDL_RWFromConstMem(f.bytes.data(), static_cast<int>(f.bytes.size()));
-  SDL_Surface* s = nullptr;
   if (f.svg) {
     // One side only: SDL_image keeps the picture's aspect.
     const bool wide = f.width >= f.height;
-    s = IMG_LoadSizedSVG_RW(rw, wide ? bucket : 0, wide ? 0 : bucket);
+    job.surface = IMG_LoadSizedSVG_RW(rw, wide ? job.bucket : 0, wide ? 0 : job.bucket);
   } else {
-    s = IMG_Load_RW(rw, 0);
+    job.surface = IMG_Load_RW(rw, 0);
   }
   SDL_RWclose(rw);
-  if (!s) {
-    fail(f, std::string("not a picture SDL_image can read (") + IMG_GetError() + ")");
-    return nullptr;
+  if (!job.surface) {
+    job.error = std::string("not a picture SDL_image can read (") + IMG_GetError() + ")";
+    return;
   }
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-  SDL_FreeSurface(s);
+  if (f.svg) store_.save(f.bytes, job.bucket, job.surface, job.storeError);
+}
+
+void PictureCache::upload(Job& job) {
+  if (!job.storeError.empty() && !storeFailed_) {
+    storeFailed_ = true;
+    log_.info("pictures: cannot keep rasterised pictures in " + store_.folder() + " (" + job.storeError + ")");
+  }
+  if (!job.surface) return;
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, job.surface);
+  SDL_FreeSurface(job.surface);
+  job.surface = nullptr;
   if (!t) {
-    fail(f, std::string("cannot make a texture (") + SDL_GetError() + ")");
-    return nullptr;
+    job.error = std::string("cannot make a texture (") + SDL_GetError() + ")";
+    return;
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  return t;
+  job.file->sizes.push_back({job.bucket, t, frame_});
+}
+
+// After every helper is done: fail() lets go of the file's bytes.
+void PictureCache::failAll(std::vector<Job>& jobs) {
+  for (Job& j : jobs)
+    if (!j.error.empty() && !j.file->broken) fail(*j.file, j.error);
 }
 
 SDL_Texture* PictureCache::texture(File& f, float largestSide) {
@@ -151,9 +177,65 @@ SDL_Texture* PictureCache::texture(File& f, float largestSide) {
       s.lastUsed = frame_;
       return s.texture;
     }
-  SDL_Texture* t = rasterise(f, bucket);
-  if (t) f.sizes.push_back({bucket, t, frame_});
-  return t;
+  const bool noted =
+      std::any_of(missing_.begin(), missing_.end(), [&](const Job& j) { return j.file == &f && j.bucket == bucket; });
+  if (!noted) missing_.push_back({.file = &f, .bucket = bucket, .surface = nullptr, .error = {}, .storeError = {}});
+  return nullptr;
+}
+
+bool PictureCache::makeMissing() {
+  if (missing_.empty()) return false;
+  std::vector<Job> jobs = std::move(missing_);
+  missing_.clear();
+  // The biggest first, so that no core is left with a sky at the end.
+  std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.bucket > b.bucket; });
+  const std::size_t workers = std::min<std::size_t>({jobs.size(), std::thread::hardware_concurrency(), 8});
+  if (workers <= 1) {
+    for (Job& j : jobs) {
+      surfaceFor(j);
+      upload(j);
+    }
+    failAll(jobs);
+    return true;
+  }
+  // Helpers rasterise; this thread, which owns the renderer, uploads each
+  // picture as it is done and frees its pixels, so few are held at once.
+  std::mutex m;
+  std::condition_variable doneOne;
+  std::size_t next = 0;
+  std::vector<std::size_t> done;
+  auto work = [&] {
+    for (;;) {
+      std::size_t i;
+      {
+        std::lock_guard lock(m);
+        if (next == jobs.size()) return;
+        i = next++;
+      }
+      surfaceFor(jobs[i]);
+      {
+        std::lock_guard lock(m);
+        done.push_back(i);
+      }
+      doneOne.notify_one();
+    }
+  };
+  std::vector<std::thread> helpers;
+  helpers.reserve(workers);
+  for (std::size_t k = 0; k < workers; ++k) helpers.emplace_back(work);
+  for (std::size_t uploaded = 0; uploaded < jobs.size();) {
+    std::vector<std::size_t> ready;
+    {
+      std::unique_lock lock(m);
+      doneOne.wait(lock, [&] { return !done.empty(); });
+      ready.swap(done);
+    }
+    for (std::size_t i : ready) upload(jobs[i]);
+    uploaded += ready.size();
+  }
+  for (std::thread& t : helpers) t.join();
+  failAll(jobs);
+  return true;
 }
 
 void PictureCache::sweep(long unusedFrames) {

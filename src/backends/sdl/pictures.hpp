@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backends/sdl/picture_store.hpp"
 #include "engine/draw_list.hpp"
 
 namespace bah {
@@ -19,7 +20,10 @@ bool svgNaturalSize(std::string_view svg, float& w, float& h);
 
 // Pictures under assets/sprites, rasterised at the size they are shown and
 // cached by (file, pixel bucket). A missing or broken file gives one error
-// line and then draws nothing.
+// line and then draws nothing. A frame's missing pictures are noted while it
+// is drawn and made together afterwards (makeMissing), on several cores and
+// from the store where it has them: the menu's first frame waits for its
+// largest picture, not for all of them one after the other.
 class PictureCache {
  public:
   struct File {
@@ -43,8 +47,13 @@ class PictureCache {
 
   // The file under sprites/, read on first use; null when it cannot be drawn.
   File* file(std::string_view picture);
-  // A texture at least `largestSide` pixels on the picture's longer side.
+  // A texture at least `largestSide` pixels on the picture's longer side;
+  // null when there is none yet, noted for makeMissing().
   SDL_Texture* texture(File& f, float largestSide);
+  // Makes every texture noted missing since the last call; false when none was.
+  bool makeMissing();
+  // Where rasterised pictures are kept between runs (off unless set).
+  void setStore(PictureStore store);
 
   void beginFrame() { ++frame_; }
   // Pictures bigger than the screen (skies, hills) are rasterised at most at
@@ -61,7 +70,16 @@ class PictureCache {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  SDL_Texture* rasterise(File& f, int bucket);
+  struct Job {
+    File* file;
+    int bucket;
+    SDL_Surface* surface = nullptr;
+    std::string error;       // why it could not be rasterised
+    std::string storeError;  // why the store could not keep it
+  };
+  void surfaceFor(Job& job) const;  // on any thread
+  void upload(Job& job);            // on the renderer's thread
+  void failAll(std::vector<Job>& jobs);
   void fail(File& f, const std::string& why);
 
   SDL_Renderer* renderer_;
@@ -70,6 +88,9 @@ class PictureCache {
   std::unordered_map<std::string, File, Hash, std::equal_to<>> files_;
   long frame_ = 0;
   float maxSide_ = 1e9f;
+  std::vector<Job> missing_;
+  PictureStore store_;
+  bool storeFailed_ = false;  // said once
 };
 
 }  // namespace bah

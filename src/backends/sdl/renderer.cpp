@@ -47,10 +47,24 @@ void WorldRenderer::draw(Viewport target) {
   pictures_.limitSide(std::max(target.width, target.height));
   texts_.beginFrame();
 
+  drawAll();
+  // Pictures shown for the first time were only noted: made now, all
+  // together, and the frame drawn again with them.
+  if (pictures_.makeMissing()) {
+    stats_ = {};
+    drawAll();
+  }
+
+  if (++frames_ % kSweepEvery == 0) {
+    pictures_.sweep(kUnusedFrames);
+    texts_.sweep(kUnusedFrames);
+  }
+}
+
+void WorldRenderer::drawAll() {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
   SDL_RenderClear(renderer_);
-
   drawInOrder(
       engine_, items_, [&](ObjectId id, const Sprite& s) { drawSprite(id, s); },
       [&](ObjectId id, const Text& t) { drawText(id, t); },
@@ -59,11 +73,6 @@ void WorldRenderer::draw(Viewport target) {
   drawOver();
   flush();
   stats_.items = static_cast<int>(items_.size());
-
-  if (++frames_ % kSweepEvery == 0) {
-    pictures_.sweep(kUnusedFrames);
-    texts_.sweep(kUnusedFrames);
-  }
 }
 
 void WorldRenderer::drawSprite(ObjectId id, const Sprite& s) {

@@ -35,6 +35,7 @@ class WorldRenderer {
   };
   const Stats& stats() const { return stats_; }
   const PictureCache& pictures() const { return pictures_; }
+  PictureCache& pictures() { return pictures_; }
 
   static constexpr SDL_Color kBackground{150, 214, 255, 255};  // sky, where no picture covers
   // What shows where no picture covers; a colour no picture uses shows the bare spots.
@@ -44,6 +45,7 @@ class WorldRenderer {
   using Affine = ScreenAffine;
 
   Affine affineOf(ObjectId id) const;
+  void drawAll();  // clears the target, then the world and what the ads show over it
   void drawSprite(ObjectId id, const Sprite& s);
   void drawText(ObjectId id, const Text& t);
   void drawParticles(const ParticleSystem::Emitter& e);
