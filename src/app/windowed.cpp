@@ -9,6 +9,9 @@
 #include <ctime>
 #include <filesystem>
 #include <string_view>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/game_setup.hpp"
 #include "app/options.hpp"
@@ -285,6 +288,12 @@ std::unique_ptr<ScreenshotWriter> makeScreenshotWriter(Engine& e, int width, int
 }
 
 int runWindowed(const Options& o, const std::string& assets) {
+#ifdef __GLIBC__
+  // Pictures' pixels are rasterised on helper threads: at a fixed threshold
+  // every buffer that big is its own mapping, given back when freed, instead
+  // of staying in the helper's heap once glibc has raised its threshold.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   if (!startVideo()) return 1;
   Window w;
   if (!openWindow(o, w)) return 1;

@@ -55,7 +55,12 @@ void WorldRenderer::draw(Viewport target) {
     drawAll();
   }
 
-  if (++frames_ % kSweepEvery == 0) {
+  // A new scene's first frame shows what it needs: the last scene's pictures go now.
+  if (engine_.sceneIndex() != drawnScene_) {
+    drawnScene_ = engine_.sceneIndex();
+    pictures_.sweep(0);
+    texts_.sweep(0);
+  } else if (++frames_ % kSweepEvery == 0) {
     pictures_.sweep(kUnusedFrames);
     texts_.sweep(kUnusedFrames);
   }

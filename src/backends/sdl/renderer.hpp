@@ -75,6 +75,7 @@ class WorldRenderer {
   std::vector<int> indices_;
   SDL_Texture* batchTexture_ = nullptr;
   long frames_ = 0;
+  int drawnScene_ = -1;  // the scene index of the frame drawn last
   bool geometryFailed_ = false;
   SDL_Color clear_ = kBackground;
   Stats stats_;

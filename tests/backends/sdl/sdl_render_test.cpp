@@ -246,6 +246,19 @@ TEST_F(SdlRender, ASteadyFrameMakesNoNewTextures) {
   EXPECT_EQ(canvas.world().pictures().textureCount(), textures);
 }
 
+TEST_F(SdlRender, ANewScenesFirstFrameLetsGoOfTheLastScenesPictures) {
+  load(1280, 720);
+  Offscreen canvas(h_.engine(), 1280, 720);
+  ASSERT_TRUE(canvas.ok());
+  canvas.draw();
+  ASSERT_TRUE(h_.engine().loadScene(2)) << ::testing::PrintToString(h_.errors());
+  canvas.draw();
+  Offscreen fresh(h_.engine(), 1280, 720);
+  fresh.draw();
+  EXPECT_EQ(canvas.world().pictures().textureCount(), fresh.world().pictures().textureCount());
+  EXPECT_GT(fresh.world().pictures().textureCount(), 0u);
+}
+
 // The simulated ads as the overlay lays them out: a full-screen ad hides the
 // game whole, and the close button shows its cross where the tap is taken.
 TEST_F(SdlRender, FullScreenAdCoversTheGameAndCrossesItsCloseButton) {
