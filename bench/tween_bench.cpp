@@ -7,8 +7,12 @@
 #include <benchmark/benchmark.h>
 #include <tweeny/tweeny.h>
 
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
 
 #include "alloc_counter.hpp"
 #include "backends/headless/headless_device.hpp"
@@ -178,6 +182,52 @@ void BM_EngineFrameWithTweens(benchmark::State& state) {
   for (auto _ : state) r.engine.frame(kDt);
 }
 BENCHMARK(BM_EngineFrameWithTweens)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// What a frame's tween pass cannot go below in memory traffic: the same
+// 48-byte step records, linear, none of the rules, writing a position into
+// objects `Stride` bytes apart (512: as far apart as the world keeps them;
+// 64: a dense array of transforms). At 100k neither fits the cache.
+template <std::size_t Stride>
+void BM_FrameFloor(benchmark::State& state) {
+  struct Step {
+    std::uint32_t object, gen;
+    double elapsed;
+    float duration;
+    Vec3 from, to;
+    std::uint32_t flags;
+  };
+  static_assert(sizeof(Step) == 48);
+  struct alignas(64) Far {
+    Vec3 position, rotation, scale{1, 1, 1};
+    char rest[Stride - 36];
+  };
+  const std::size_t n = static_cast<std::size_t>(state.range(0));
+  const std::size_t bytes = (n * sizeof(Far) + (2u << 20) - 1) / (2u << 20) * (2u << 20);
+  auto* objects = static_cast<Far*>(std::aligned_alloc(2u << 20, bytes));
+  madvise(objects, bytes, MADV_HUGEPAGE);  // as the world asks for its objects
+  for (std::size_t i = 0; i < n; ++i) new (&objects[i]) Far{};
+  std::vector<std::uint32_t> stamps(n, 1);
+  std::vector<Step> steps;
+  for (std::size_t i = 0; i < n; ++i)
+    steps.push_back(
+        {static_cast<std::uint32_t>(i), 1, 0, 2, startOf(static_cast<int>(i)), goalOf(static_cast<int>(i)), 0});
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i + 16 < n) __builtin_prefetch(&objects[steps[i + 16].object], 1);
+      Step& t = steps[i];
+      if (stamps[t.object] != t.gen) continue;
+      double e = t.elapsed + kDt;
+      if (e >= t.duration) e -= t.duration;
+      t.elapsed = e;
+      const float f = static_cast<float>(e / t.duration);
+      objects[t.object].position = t.from + (t.to - t.from) * f;
+    }
+    benchmark::ClobberMemory();
+  }
+  std::free(objects);
+}
+BENCHMARK(BM_FrameFloor<512>)->Name("EngineFrameFloor/slot512")->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameFloor<64>)->Name("EngineFrameFloor/slot64")->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_FindByName(benchmark::State& state) {
   Rig r;
