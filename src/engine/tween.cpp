@@ -144,7 +144,9 @@ std::size_t TweenSystem::stepPlain(std::size_t i, std::size_t n, double step) {
     if (!o || !(elapsed >= 0 && elapsed < t.duration) || (t.kind == TweenKind::move && o->parent.valid())) return i;
     t.elapsed = elapsed;
     const float f = static_cast<float>(elapsed / t.duration);
-    const float p = easeFraction(t.ease, t.has(back) ? 1 - f : f);
+    const float g = t.has(back) ? 1 - f : f;
+    // Spins and slides are linear: no call for them (g is inside [0, 1) here).
+    const float p = t.ease == Ease::linear ? g : easeFraction(t.ease, g);
     o->*kField[static_cast<int>(t.kind)] = t.from + (t.to - t.from) * p;
   }
   return n;
