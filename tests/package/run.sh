@@ -21,7 +21,12 @@ appstreamcli validate --no-net --pedantic "$root"/usr/share/metainfo/*.metainfo.
 for size in 48 256; do
   [ -s "$root/usr/share/icons/hicolor/${size}x${size}/apps/com.buildahouse.kids.png" ] || { check "no ${size}px icon"; fail=1; }
 done
-dpkg-deb -f "$deb" Depends | grep -q libsdl2-image || { check "Depends lacks the SDL2 libraries"; fail=1; }
+# dpkg-shlibdeps finds the linked SDL2 libraries; SDL_mixer, loaded when the
+# sound opens, only by its name in the build files.
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0; do
+  grep -qE "(^|, )$lib( |,|$)" <<<"$depends" || { check "Depends lacks $lib: $depends"; fail=1; }
+done
 
 play() {  # how it is started, then the command
   local how=$1; shift

@@ -10,22 +10,27 @@ namespace bah {
 bool SdlAudio::openDevice(Log& log) {
   log_ = &log;
   if (open_) return true;
+  if (std::string why; !mix_.loaded() && !mix_.load(mixerFile_.c_str(), why)) {
+    log.error("sound: cannot load SDL_mixer, playing silent (" + why + ")");
+    waiting_.clear();
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log.error(std::string("sound: no audio device, playing silent (") + SDL_GetError() + ")");
     waiting_.clear();
     return false;
   }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    log.error(std::string("sound: no audio device, playing silent (") + Mix_GetError() + ")");
+  if (mix_.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    log.error(std::string("sound: no audio device, playing silent (") + SDL_GetError() + ")");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     waiting_.clear();
     return false;
   }
   open_ = true;
-  Mix_AllocateChannels(kChannels);
+  mix_.AllocateChannels(kChannels);
   owners_.assign(kChannels, ObjectId{});
   started_.assign(kChannels, 0);
-  Mix_MasterVolume(muted_ ? 0 : MIX_MAX_VOLUME);
+  mix_.MasterVolume(muted_ ? 0 : MIX_MAX_VOLUME);
   std::vector<std::pair<ObjectId, SoundSource>> waiting;
   waiting.swap(waiting_);
   for (auto& [source, sound] : waiting) play(source, sound);
@@ -34,10 +39,10 @@ bool SdlAudio::openDevice(Log& log) {
 
 SdlAudio::~SdlAudio() {
   if (!open_) return;
-  Mix_HaltChannel(-1);
+  mix_.HaltChannel(-1);
   for (auto& [name, chunk] : clips_)
-    if (chunk) Mix_FreeChunk(chunk);
-  Mix_CloseAudio();
+    if (chunk) mix_.FreeChunk(chunk);
+  mix_.CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -47,8 +52,8 @@ Mix_Chunk* SdlAudio::clip(const std::string& name) {
   Mix_Chunk* chunk = nullptr;
   std::string full;
   if (!paths_.resolve("sounds/" + name, full)) log_->error("sounds/" + name + ": path leaves the assets folder");
-  else if (!(chunk = Mix_LoadWAV(full.c_str())))
-    log_->error("sounds/" + name + ": cannot read the sound (" + Mix_GetError() + ")");
+  else if (!(chunk = mix_.LoadWAV(full.c_str())))
+    log_->error("sounds/" + name + ": cannot read the sound (" + SDL_GetError() + ")");
   clips_.emplace(name, chunk);
   return chunk;
 }
@@ -63,7 +68,7 @@ int SdlAudio::claim(ObjectId source) {
   if (int ch = channelOf(source); ch >= 0) return ch;
   int best = -1;
   for (int ch = 0; ch < kChannels; ++ch)
-    if (!owners_[static_cast<std::size_t>(ch)].valid() || !Mix_Playing(ch)) {
+    if (!owners_[static_cast<std::size_t>(ch)].valid() || !mix_.Playing(ch)) {
       best = ch;
       break;
     }
@@ -81,9 +86,9 @@ void SdlAudio::play(ObjectId source, const SoundSource& sound) {
   Mix_Chunk* chunk = clip(sound.clip);
   if (!chunk) return;
   const int ch = claim(source);
-  Mix_HaltChannel(ch);  // from the start, as a replay
-  Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(sound.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-  Mix_PlayChannel(ch, chunk, sound.loop ? -1 : 0);
+  mix_.HaltChannel(ch);  // from the start, as a replay
+  mix_.Volume(ch, static_cast<int>(std::lround(std::clamp(sound.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+  mix_.PlayChannel(ch, chunk, sound.loop ? -1 : 0);
   started_[static_cast<std::size_t>(ch)] = ++plays_;
 }
 
@@ -95,21 +100,21 @@ void SdlAudio::stop(ObjectId source) {
   }
   const int ch = channelOf(source);
   if (ch < 0) return;
-  Mix_HaltChannel(ch);
+  mix_.HaltChannel(ch);
   owners_[static_cast<std::size_t>(ch)] = {};
 }
 
 void SdlAudio::setMuted(bool muted) {
   muted_ = muted;
-  if (open_) Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+  if (open_) mix_.MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
 }
 
 void SdlAudio::pause() const {
-  if (open_) Mix_Pause(-1);
+  if (open_) mix_.Pause(-1);
 }
 
 void SdlAudio::resume() const {
-  if (open_) Mix_Resume(-1);
+  if (open_) mix_.Resume(-1);
 }
 
 }  // namespace bah

@@ -219,8 +219,12 @@ class SdlSound : public ::testing::Test {
       SDL_setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     }
     ASSERT_TRUE(h_.engine().loadScene(0)) << ::testing::PrintToString(h_.errors());
+    // The mixer is installed wherever the game builds: not loading it is a fault, not a skip.
+    std::string why;
+    ASSERT_TRUE(MixerLibrary{}.load(MixerLibrary::kFile, why)) << why;
     if (!audio_.openDevice(h_.engine().log())) GTEST_SKIP() << "no audio driver here";
   }
+  const MixerLibrary& mix() const { return audio_.mixer(); }
   test::Harness h_{kFixture, false};
   SdlAudio audio_{kFixture};
 };
@@ -234,20 +238,20 @@ TEST_F(SdlSound, EachSourceKeepsItsOwnChannel) {
   ASSERT_GE(chA, 0);
   ASSERT_GE(chB, 0);
   EXPECT_NE(chA, chB);
-  EXPECT_TRUE(Mix_Playing(chA));
-  EXPECT_EQ(Mix_Volume(chA, -1), MIX_MAX_VOLUME / 2);
+  EXPECT_TRUE(mix().Playing(chA));
+  EXPECT_EQ(mix().Volume(chA, -1), MIX_MAX_VOLUME / 2);
 
   audio_.play(a, clip);  // a replay restarts on the same channel
   EXPECT_EQ(audio_.channelOf(a), chA);
   audio_.stop(a);
   EXPECT_EQ(audio_.channelOf(a), -1);
-  EXPECT_FALSE(Mix_Playing(chA));
-  EXPECT_TRUE(Mix_Playing(chB)) << "stopping one source stopped another";
+  EXPECT_FALSE(mix().Playing(chA));
+  EXPECT_TRUE(mix().Playing(chB)) << "stopping one source stopped another";
 
   audio_.setMuted(true);
-  EXPECT_EQ(Mix_MasterVolume(-1), 0);
+  EXPECT_EQ(mix().MasterVolume(-1), 0);
   audio_.setMuted(false);
-  EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
+  EXPECT_EQ(mix().MasterVolume(-1), MIX_MAX_VOLUME);
   EXPECT_TRUE(h_.errors().empty()) << ::testing::PrintToString(h_.errors());
 }
 
@@ -272,6 +276,40 @@ TEST_F(SdlSound, AClipThatCannotBeReadIsReportedOnce) {
   for (int i = 0; i < 3; ++i) audio_.play(a, SoundSource{"../../secret.wav"});
   EXPECT_EQ(h_.errors().size(), 2u) << ::testing::PrintToString(h_.errors());
   EXPECT_EQ(audio_.channelOf(a), -1);
+}
+
+// Without the mixer library the game plays silent: one line says why, and
+// nothing asked of the sound afterwards reaches the missing functions.
+TEST(SdlSoundWithoutMixer, SaysSoOnceAndPlaysSilent) {
+  struct Case {
+    const char* what;
+    const char* file;
+    const char* why;  // in the line
+  };
+  const Case cases[] = {{"no such file", "libbah-no-such-mixer.so.0", "libbah-no-such-mixer.so.0"},
+                        {"a library without the mixer's functions", "libSDL2-2.0.so.0", "Mix_OpenAudio"}};
+  for (const Case& c : cases) {
+    test::Harness h(kFixture, false);
+    ASSERT_TRUE(h.engine().loadScene(0)) << ::testing::PrintToString(h.errors());
+    const ObjectId a = h.find("beep");
+    {
+      SdlAudio audio(kFixture, c.file);
+      audio.play(a, SoundSource{"click.wav", true});  // a loop waiting for the device
+      EXPECT_FALSE(audio.openDevice(h.engine().log())) << c.what;
+      EXPECT_FALSE(audio.open()) << c.what;
+      EXPECT_FALSE(audio.mixer().loaded()) << c.what;
+      audio.play(a, SoundSource{"click.wav"});
+      audio.setMuted(true);
+      audio.pause();
+      audio.resume();
+      audio.stop(a);
+      EXPECT_EQ(audio.channelOf(a), -1) << c.what;
+    }
+    const auto errors = h.errors();
+    ASSERT_EQ(errors.size(), 1u) << c.what << ": " << ::testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find("sound: cannot load SDL_mixer, playing silent"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(c.why), std::string::npos) << errors[0];
+  }
 }
 
 }  // namespace
