@@ -185,10 +185,9 @@ BENCHMARK(BM_EngineFrameWithTweens)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // What a frame's tween pass cannot go below in memory traffic: the same
 // 48-byte step records, linear, none of the rules, writing a position into
-// objects `Stride` bytes apart (512: as far apart as the world keeps them;
-// 64: a dense array of transforms). At 100k neither fits the cache.
-template <std::size_t Stride>
-void BM_FrameFloor(benchmark::State& state) {
+// objects as far apart as the world keeps them. At 100k neither fits the cache.
+void BM_EngineFrameFloor(benchmark::State& state) {
+  constexpr std::size_t kStride = 512;
   struct Step {
     std::uint32_t object, gen;
     double elapsed;
@@ -199,7 +198,7 @@ void BM_FrameFloor(benchmark::State& state) {
   static_assert(sizeof(Step) == 48);
   struct alignas(64) Far {
     Vec3 position, rotation, scale{1, 1, 1};
-    char rest[Stride - 36];
+    char rest[kStride - 36];
   };
   const std::size_t n = static_cast<std::size_t>(state.range(0));
   const std::size_t bytes = (n * sizeof(Far) + (2u << 20) - 1) / (2u << 20) * (2u << 20);
@@ -226,8 +225,7 @@ void BM_FrameFloor(benchmark::State& state) {
   }
   std::free(objects);
 }
-BENCHMARK(BM_FrameFloor<512>)->Name("EngineFrameFloor/slot512")->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameFloor<64>)->Name("EngineFrameFloor/slot64")->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFrameFloor)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_FindByName(benchmark::State& state) {
   Rig r;
