@@ -56,7 +56,7 @@ class PictureStoreTest : public ::testing::Test {
     canvas.draw();
     const Vec2 p = h.engine().worldToScreen({-5.2f, 2.6f, 0});
     const auto* px = static_cast<const Uint8*>(canvas.surface()->pixels) +
-                     static_cast<int>(p.y) * canvas.surface()->pitch + 4 * static_cast<int>(p.x);
+                     static_cast<std::ptrdiff_t>(p.y) * canvas.surface()->pitch + 4 * static_cast<std::ptrdiff_t>(p.x);
     return {px[0], px[1], px[2], px[3]};
   }
 
@@ -72,7 +72,7 @@ TEST_F(PictureStoreTest, KeepsPixelsByPictureAndSize) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->w, 7);
   EXPECT_EQ(back->h, 3);
-  EXPECT_EQ(std::memcmp(back->pixels, s->pixels, 7 * 4), 0);
+  EXPECT_EQ(std::memcmp(back->pixels, s->pixels, std::size_t{7} * 4), 0);
   EXPECT_EQ(static_cast<const Uint8*>(back->pixels)[2 * back->pitch + 6 * 4 + 3], 0x44);
   SDL_FreeSurface(back);
   SDL_FreeSurface(s);
