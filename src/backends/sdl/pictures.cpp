@@ -9,6 +9,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "engine/log.hpp"
@@ -189,15 +190,16 @@ bool PictureCache::makeMissing() {
   missing_.clear();
   // The biggest first, so that no core is left with a sky at the end.
   std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.bucket > b.bucket; });
-  const std::size_t workers = std::min<std::size_t>({jobs.size(), std::thread::hardware_concurrency(), 8});
-  if (workers <= 1) {
+  auto oneByOne = [&] {
     for (Job& j : jobs) {
       surfaceFor(j);
       upload(j);
     }
     failAll(jobs);
     return true;
-  }
+  };
+  const std::size_t workers = std::min<std::size_t>({jobs.size(), std::thread::hardware_concurrency(), 8});
+  if (workers <= 1) return oneByOne();
   // Helpers rasterise; this thread, which owns the renderer, uploads each
   // picture as it is done and frees its pixels, so few are held at once.
   std::mutex m;
@@ -222,7 +224,12 @@ bool PictureCache::makeMissing() {
   };
   std::vector<std::thread> helpers;
   helpers.reserve(workers);
-  for (std::size_t k = 0; k < workers; ++k) helpers.emplace_back(work);
+  try {
+    for (std::size_t k = 0; k < workers; ++k) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // No thread to be had: those started do it all, or this one alone.
+    if (helpers.empty()) return oneByOne();
+  }
   for (std::size_t uploaded = 0; uploaded < jobs.size();) {
     std::vector<std::size_t> ready;
     {
