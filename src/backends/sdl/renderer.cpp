@@ -39,7 +39,6 @@ WorldRenderer::Affine WorldRenderer::affineOf(ObjectId id) const {
 void WorldRenderer::draw(Viewport target) {
   target_ = target;
   view_ = View::of(target);
-  ppu_ = view_.pixelsPerUnit;
   World& world = engine_.world();
   camera_ = world.worldPosition(engine_.camera());
   stats_ = {};
@@ -60,7 +59,8 @@ void WorldRenderer::draw(Viewport target) {
     drawnScene_ = engine_.sceneIndex();
     pictures_.sweep(0);
     texts_.sweep(0);
-  } else if (++frames_ % kSweepEvery == 0) {
+  }
+  if (++frames_ % kSweepEvery == 0) {
     pictures_.sweep(kUnusedFrames);
     texts_.sweep(kUnusedFrames);
   }
@@ -108,7 +108,7 @@ void WorldRenderer::drawParticles(const ParticleSystem::Emitter& e) {
   PictureCache::File* f = pictures_.file(p.picture);
   if (!f) return;
   const float aspect = f->height / f->width;
-  SDL_Texture* tex = pictures_.texture(*f, particleRasterSide(p, aspect, ppu_));
+  SDL_Texture* tex = pictures_.texture(*f, particleRasterSide(p, aspect, view_.pixelsPerUnit));
   if (!tex) return;
   eachParticleQuad(e, engine_.gameTime(), aspect, camera_, view_, [&](const Affine& a, float hw, float hh, Color col) {
     quad(tex, a, -hw, -hh, hw, hh, 0, 0, 1, 1, toSdl(col));

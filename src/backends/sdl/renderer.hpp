@@ -65,7 +65,6 @@ class WorldRenderer {
   PictureCache pictures_;
   TextCache texts_;
   Viewport target_;
-  float ppu_ = 100;  // target pixels per world unit
   View view_;
   Vec3 camera_;
   std::vector<DrawItem> items_;

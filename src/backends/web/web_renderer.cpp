@@ -74,7 +74,6 @@ void WebRenderer::draw(Viewport target) {
 void WebRenderer::build(Viewport target) {
   target_ = target;
   view_ = View::of(target);
-  ppu_ = view_.pixelsPerUnit;
   World& world = engine_.world();
   camera_ = world.worldPosition(engine_.camera());
   stats_ = {};
@@ -123,7 +122,7 @@ void WebRenderer::drawParticles(const ParticleSystem::Emitter& e) {
   const Picture* f = picture(p.picture, pic);
   if (!f) return;
   const float aspect = f->height / f->width;
-  const int b = f->svg ? pictureBucket(particleRasterSide(p, aspect, ppu_)) : 0;
+  const int b = f->svg ? pictureBucket(particleRasterSide(p, aspect, view_.pixelsPerUnit)) : 0;
   eachParticleQuad(e, engine_.gameTime(), aspect, camera_, view_, [&](const Affine& a, float hw, float hh, Color col) {
     image(pic, b, a, -hw, -hh, hw, hh, 0, 0, 1, 1, col);
   });

@@ -76,7 +76,6 @@ class WebRenderer {
 
   Engine& engine_;
   Viewport target_;
-  float ppu_ = 100;
   View view_;
   Vec3 camera_;
   std::vector<DrawItem> items_;
