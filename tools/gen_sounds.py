@@ -505,6 +505,25 @@ def bgsound():
     return remove_dc(out)
 
 
+def notthere():
+    # "Uh-oh": two soft, round notes falling a minor third, each sagging a
+    # little in pitch. Gentle on purpose: it answers a miss, it never scolds.
+    n = n_samples(0.42)
+    out = [0.0] * n
+    for start, name, length in ((0.0, "E5", 0.16), (0.15, "C#5", 0.27)):
+        f0 = note_hz(name)
+        ph = 0.0
+        for i in range(n_samples(length)):
+            t = i / RATE
+            f = f0 * (1.0 - 0.04 * t / length)
+            ph += TAU * f / RATE
+            env = min(1.0, t / 0.012) * math.exp(-t / (0.35 * length))
+            j = n_samples(start) + i
+            if j < n:
+                out[j] += env * (math.sin(ph) + 0.18 * math.sin(2 * ph))
+    return fade(out, 0.002, 0.05)
+
+
 CLIPS = [
     ("click", click, RATE, PEAK_DB),
     ("nicesound", nicesound, RATE, PEAK_DB),
@@ -517,6 +536,7 @@ CLIPS = [
     ("tasksound", tasksound, RATE, PEAK_DB),
     ("hamer", hamer, RATE, PEAK_DB),
     ("spraysound", spraysound, RATE, PEAK_DB),
+    ("notthere", notthere, RATE, PEAK_DB - 6),  # soft: an answer, not an alarm
     ("bgsound", bgsound, MUSIC_RATE, MUSIC_PEAK_DB),
 ]
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ads_sdk.hpp"
+#include "interaction/child_guide.hpp"
 #include "interaction/drag.hpp"
 #include "interaction/grown_ups_gate.hpp"
 #include "state/game_manager.hpp"
@@ -152,15 +153,6 @@ void Autoplay::plan() {
   if (planGate()) return;
   if (planDrag() || planButton()) return;
   ops_.push_back({Op::wait, {}, framesFor(0.1)});
-}
-
-Vec3 dropGoal(const Engine& e, const DragPiece& drag, const DropRow& row) {
-  if (dynamic_cast<const OutlineDrag*>(&drag)) return e.world().worldPosition(e.find(std::string(row.piece) + "a"));
-  if (row.layers[0].empty()) return {(row.zone.x.lo + row.zone.x.hi) / 2, (row.zone.y.lo + row.zone.y.hi) / 2, 0};
-  // Paint where the zone and the clamp overlap.
-  const float x0 = std::max(row.zone.x.lo, row.bounds.x.lo), x1 = std::min(row.zone.x.hi, row.bounds.x.hi);
-  const float y0 = std::max(row.zone.y.lo, row.bounds.y.lo), y1 = std::min(row.zone.y.hi, row.bounds.y.hi);
-  return {(x0 + x1) / 2, (y0 + y1) / 2, 0};
 }
 
 // As a grown-up does: a finger on the hold button until the bar is full.

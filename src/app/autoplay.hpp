@@ -9,13 +9,6 @@
 
 namespace bah {
 
-class DragPiece;
-struct DropRow;
-
-// Where a piece must be taken for `row`: its outline, its zone's middle, or
-// for paint the part of the zone the gun can reach.
-Vec3 dropGoal(const Engine& e, const DragPiece& drag, const DropRow& row);
-
 // Plays the game through the same pointer path a child uses: it looks at
 // what may be done now (a piece whose gate flag is set, an enabled button,
 // a full-screen ad's close button) and does it with a finger-like gesture.

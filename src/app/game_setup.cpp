@@ -9,6 +9,7 @@
 #include "backends/ads_sim/ads_sim.hpp"
 #include "engine/engine.hpp"
 #include "engine/trace.hpp"
+#include "interaction/child_guide.hpp"
 #include "interaction/register.hpp"
 #include "scenes/register.hpp"
 #include "shell/mainmenu.hpp"
@@ -69,6 +70,7 @@ bool setupEngine(Engine& e, const Options& o, const std::string& defaultSettings
   // The menu's sound switch, as a grown-up left it.
   e.setMuted(e.settings().getInt(mainmenu::kSoundSetting).value_or(1) == 0);
   e.random().reseed(o.seed);
+  ChildGuide::addTo(e);
   e.tweens().shakeSeed = static_cast<std::uint32_t>(o.seed * 2654435761u + 1);
 
   // The simulated ads SDK. Its own network decides whether anything loads;

@@ -126,6 +126,9 @@ class Engine {
   // --- device services, traced
   void playSound(ObjectId id);
   void stopSound(ObjectId id);
+  // A sound of the child's guide: traced by the guide's own event, so that
+  // the chains' sound events stay as they are.
+  void playCue(ObjectId id);
   void startParticles(ObjectId id);
   void stopParticles(ObjectId id);
   bool particlesPlaying(ObjectId id) const { return particles_.playing(id); }

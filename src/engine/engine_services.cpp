@@ -15,6 +15,10 @@ void Engine::playSound(ObjectId id) {
   audio_.play(id, *o->sound);
 }
 
+void Engine::playCue(ObjectId id) {
+  if (Object* o = world_.get(id); o && o->sound) audio_.play(id, *o->sound);
+}
+
 void Engine::stopSound(ObjectId id) {
   Object* o = world_.get(id);
   if (!o || !o->sound) return;

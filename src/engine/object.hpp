@@ -29,6 +29,7 @@ struct Sprite {
   float sliceBorder = 0;  // > 0: resizable, ends of this width (world units) keep their shape
   bool tiled = false;     // picture repeats across the size instead of stretching
   Vec2 textureOffset{};   // in picture widths/heights, for scrolling
+  float tilt = 0;         // degrees added when drawn only (a wobble): hit areas and positions ignore it
 };
 
 struct Text {

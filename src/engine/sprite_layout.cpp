@@ -23,7 +23,9 @@ ScreenAffine screenAffine(const World& world, ObjectId id, Vec3 camera, const Vi
   const float p = view.pixelsPerUnit;
   const Vec2 at = view.toScreen(0, 0);
   const Transform2D t = world.worldTransform(id);
-  const float r = t.rotationZ / kDegPerRad;
+  const Object* o = world.get(id);
+  const float tilt = o && o->sprite ? o->sprite->tilt : 0;
+  const float r = (t.rotationZ + tilt) / kDegPerRad;
   float c = std::cos(r), s = std::sin(r);
   // Quarter turns exactly: an axis-aligned quad is drawn as a rectangle,
   // where rounding noise would split it into two triangles a pixel apart.

@@ -4,6 +4,7 @@
 
 #include "engine/fields.hpp"
 #include "interaction/arrows.hpp"
+#include "interaction/child_guide.hpp"
 
 namespace bah {
 
@@ -113,6 +114,7 @@ void ZoneDrag::release() {
   engine().setCursorVisible(true);
   const std::string name(pieceName());
   // With every flag clear the piece stays where it was let go, tweens paused.
+  const DropRow* missed = nullptr;
   for (const DropRow& row : rows()) {
     if (row.piece != name || !flagSet(row)) continue;
     engine().tweens().resume(self());
@@ -121,7 +123,9 @@ void ZoneDrag::release() {
     backToRest();
     hide(row.arrowHidden);
     releaseCue(row);
+    if (!missed) missed = &row;
   }
+  if (missed) ChildGuide::missed(*this, *missed);
   ActionUpEvent.raise();
 }
 
@@ -186,13 +190,16 @@ void OutlineDrag::release() {
   backToRest();
   tween(self(), TweenKind::scale,
         {.x = 1.1f, .y = 1.1f, .time = 1.1f, .ease = Ease::easeOutElastic, .loop = Loop::pingPong});
+  const DropRow* missed = nullptr;
   for (const DropRow& row : rows()) {
     if (row.piece != name || !flagSet(row)) continue;
     engine().tweens().resume(self());
     setOrder(sortOrder);
     backToRest();
     hide("Arrow");
+    if (!missed) missed = &row;
   }
+  if (missed) ChildGuide::missed(*this, *missed);
   ActionUpEvent.raise();
 }
 

@@ -3,11 +3,15 @@
 #include <cmath>
 
 #include "app/game_setup.hpp"
+#include "interaction/child_guide.hpp"
 
 namespace bah::test {
 
 Harness::Harness(const std::string& assets, bool registerGame) : engine_(device_, device_, assets) {
-  if (registerGame) bah::registerGame(engine_.registry());
+  if (registerGame) {
+    bah::registerGame(engine_.registry());
+    ChildGuide::addTo(engine_);  // as the game runs: hints and answers on
+  }
   engine_.log().keepLines(true);
   engine_.log().echoErrors = false;
   engine_.trace().keepEvents(true);

@@ -15,6 +15,7 @@
 #include "app/game_setup.hpp"
 #include "backends/ads_sim/ads_sim.hpp"
 #include "common/harness.hpp"
+#include "interaction/child_guide.hpp"
 #include "interaction/drag.hpp"
 #include "state/game_manager.hpp"
 
