@@ -40,4 +40,9 @@ while read -r folder width height; do
     cp "$tmp/${shot:-$(ls "$tmp" | tail -1)}" "$out/$folder/scene$(printf '%02d' "$scene").png"
   done <<<"$moments"
 done <<<"$shapes"
+# A child who waits in scene 7: the hand carries a block's ghost to its outline.
+rm -rf "${tmp:?}"/*
+SDL_VIDEODRIVER=dummy "$game" --headless --scene 7 --seconds 6.4 --screenshot-every 6.4 --screenshots "$tmp" \
+  --width 640 --height 360 >/dev/null
+cp "$tmp/$(ls "$tmp" | grep -v -- '-last' | head -1)" "$out/hint.png"
 echo "pictures in $out"
