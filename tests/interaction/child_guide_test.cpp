@@ -146,12 +146,14 @@ struct Piece {
   int scene;
   const char* readyStep;
   const char* object;
+  const char* tapFirst = nullptr;  // the button that makes it draggable
 };
 const Piece kPieces[] = {
-    {"digger", 1, "step2", "machine"},  // zone, to a tree
-    {"board", 3, "step6", "tall1"},     // zone, into the saw
-    {"block", 7, "step2", "r1"},        // outline
-    {"lawn", 9, "step2", "grass"},      // outline
+    {"digger", 1, "step2", "machine"},              // zone, to a tree
+    {"board", 3, "step6", "tall1"},                 // zone, into the saw
+    {"block", 7, "step2", "r1"},                    // outline
+    {"lawn", 9, "step2", "grass"},                  // outline
+    {"paint_gun", 10, "step22", "shower", "blue"},  // paint: clamped, held over the wall
 };
 
 // How a child gets it wrong.
@@ -178,6 +180,10 @@ TEST_P(WrongMove, IsAnsweredAndThePieceIsBackAtRest) {
   ASSERT_TRUE(h.engine().loadScene(piece.scene));
   ASSERT_TRUE(h.untilStep(piece.readyStep, 30));
   h.frames(2);
+  if (piece.tapFirst) {
+    finger.tap(piece.tapFirst);
+    h.frames(2);
+  }
   const auto* drag = h.engine().get<DragPiece>(h.find(piece.object));
   ASSERT_NE(drag, nullptr);
   const Vec3 rest = drag->pos;
@@ -226,7 +232,8 @@ TEST_P(WrongMove, IsAnsweredAndThePieceIsBackAtRest) {
   EXPECT_EQ(h.obj("hintGoal")->sprite->color.a, 0);
   EXPECT_NEAR(h.pos(piece.object).x, rest.x, 1e-4);
 
-  // It can still be laid where it goes.
+  // It can still be laid where it goes (paint needs the gun held there a while).
+  if (piece.tapFirst) return;
   finger.press(piece.object);
   finger.moveTo(goal, 20);
   finger.release();
