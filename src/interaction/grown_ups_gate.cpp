@@ -13,7 +13,10 @@ namespace {
 
 // Above everything a scene draws, the held piece (200) and "next" (300) included.
 constexpr int kOrder = 900;
-constexpr Vec2 kPanel{7.4f, 6.6f};  // inside the design frame, so whole on every screen shape
+// Inside the design frame, so whole on every screen shape, and a little low,
+// clear of the test ads' banner along the top.
+constexpr Vec2 kPanel{7.4f, 6.2f};
+constexpr float kPanelY = -0.15f;
 constexpr float kKey = 1.15f;       // drawn and touched; the keys stand kPitch apart
 constexpr float kPitch = 1.3f;
 constexpr float kSlot = 0.95f;
@@ -104,14 +107,14 @@ void GrownUpsGate::ask(Engine& e, std::function<void()> pass) {
   const ObjectId shade = part(e, root, "gateShade", {});
   e.get(shade)->sprite = picture("shade.svg", {1, 1}, kOrder, {0.15f, 0.17f, 0.25f, 0.7f});
   e.get(shade)->hitArea = HitArea{};
-  e.get(part(e, root, "gatePanel", {}))->sprite = picture("panel_gate.svg", kPanel, kOrder + 1);
-  e.get(part(e, root, "gateTitle", {0, 2.78f, 0}))->text = words("For grown-ups", 0.45f, kOrder + 2);
-  e.get(part(e, root, kQuestion, {0, 1.5f, 0}))->text =
+  e.get(part(e, root, "gatePanel", {0, kPanelY, 0}))->sprite = picture("panel_gate.svg", kPanel, kOrder + 1);
+  e.get(part(e, root, "gateTitle", {0, 2.45f, 0}))->text = words("For grown-ups", 0.45f, kOrder + 2);
+  e.get(part(e, root, kQuestion, {0, 1.35f, 0}))->text =
       words(std::to_string(q.a) + " + " + std::to_string(q.b) + " =", 0.85f, kOrder + 2);
   const auto digits = std::to_string(q.answer()).size();
   for (std::size_t i = 0; i < digits; ++i) {
     const float x = (static_cast<float>(i) - static_cast<float>(digits - 1) / 2) * (kSlot + 0.15f);
-    const ObjectId slot = part(e, root, "gateSlot" + std::to_string(i), {x, 0.3f, 0});
+    const ObjectId slot = part(e, root, "gateSlot" + std::to_string(i), {x, 0.25f, 0});
     e.get(slot)->sprite = picture("gate_slot.svg", {kSlot, kSlot}, kOrder + 2);
     e.get(slot)->text = words("", 0.75f, kOrder + 3);
   }
@@ -125,7 +128,7 @@ void GrownUpsGate::ask(Engine& e, std::function<void()> pass) {
     e.get(key)->hitArea = HitArea{{kKey, kKey}};
     e.add<GrownUpsGateKey>(key)->value = value;
   }
-  const ObjectId close = part(e, root, kClose, {3.05f, 2.75f, 0});
+  const ObjectId close = part(e, root, kClose, {3.05f, 2.45f, 0});
   e.get(close)->sprite = picture("btn_close.svg", {0.9f, 0.9f}, kOrder + 3);
   e.get(close)->hitArea = HitArea{{1, 1}};
   e.get(close)->button = Button{kObject, "cancel", true};

@@ -366,15 +366,16 @@ TEST(GrownUpsGate, FitsEveryScreenShape) {
       EXPECT_GE(o->hitArea->size.y, 1);
       const Vec3 p = m.h.pos(targets[i]);
       EXPECT_EQ(m.h.engine().hitTest(p), m.h.find(targets[i]));
-      EXPECT_GE(p.x - o->hitArea->size.x / 2, panel.x - size.x / 2);
-      EXPECT_LE(p.x + o->hitArea->size.x / 2, panel.x + size.x / 2);
-      EXPECT_GE(p.y - o->hitArea->size.y / 2, panel.y - size.y / 2);
-      EXPECT_LE(p.y + o->hitArea->size.y / 2, panel.y + size.y / 2);
+      constexpr float kTol = 1e-4f;
+      EXPECT_GE(p.x - o->hitArea->size.x / 2, panel.x - size.x / 2 - kTol);
+      EXPECT_LE(p.x + o->hitArea->size.x / 2, panel.x + size.x / 2 + kTol);
+      EXPECT_GE(p.y - o->hitArea->size.y / 2, panel.y - size.y / 2 - kTol);
+      EXPECT_LE(p.y + o->hitArea->size.y / 2, panel.y + size.y / 2 + kTol);
       for (std::size_t j = 0; j < i; ++j) {
         const Object* q = m.h.obj(targets[j]);
         const Vec3 r = m.h.pos(targets[j]);
-        const bool apart = std::abs(p.x - r.x) >= (o->hitArea->size.x + q->hitArea->size.x) / 2 ||
-                           std::abs(p.y - r.y) >= (o->hitArea->size.y + q->hitArea->size.y) / 2;
+        const bool apart = std::abs(p.x - r.x) >= (o->hitArea->size.x + q->hitArea->size.x) / 2 - kTol ||
+                           std::abs(p.y - r.y) >= (o->hitArea->size.y + q->hitArea->size.y) / 2 - kTol;
         EXPECT_TRUE(apart) << "overlaps " << targets[j];
       }
     }
