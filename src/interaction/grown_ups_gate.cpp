@@ -17,7 +17,7 @@ constexpr int kOrder = 900;
 // clear of the test ads' banner along the top.
 constexpr Vec2 kPanel{7.4f, 6.2f};
 constexpr float kPanelY = -0.15f;
-constexpr float kKey = 1.15f;       // drawn and touched; the keys stand kPitch apart
+constexpr float kKey = 1.15f;  // drawn and touched; the keys stand kPitch apart
 constexpr float kPitch = 1.3f;
 constexpr float kSlot = 0.95f;
 constexpr Color kInk{0.23f, 0.16f, 0.13f, 1};
@@ -122,7 +122,8 @@ void GrownUpsGate::ask(Engine& e, std::function<void()> pass) {
   for (int k = 0; k < 10; ++k) {
     const int col = k % 5, row = k / 5;
     const int value = (k + 1) % 10;
-    const ObjectId key = part(e, root, keyName(value), {(static_cast<float>(col) - 2) * kPitch, -1.05f - row * kPitch, 0});
+    const ObjectId key = part(e, root, keyName(value),
+                              {(static_cast<float>(col) - 2) * kPitch, -1.05f - static_cast<float>(row) * kPitch, 0});
     e.get(key)->sprite = picture("btn_key.svg", {kKey, kKey}, kOrder + 3);
     e.get(key)->text = words(std::to_string(value), 0.7f, kOrder + 4);
     e.get(key)->hitArea = HitArea{{kKey, kKey}};

@@ -52,7 +52,7 @@ struct Menu {
   }
 };
 
-std::string otherDigit(char d) { return std::string(1, d == '9' ? '0' : static_cast<char>(d + 1)); }
+std::string otherDigit(char d) { return {d == '9' ? '0' : static_cast<char>(d + 1)}; }
 
 // Every kind of touch a child makes, in random mixes, on and around the panel:
 // a fresh gate each try, and out of 10,000 tries fewer than 20 pass (1 in 500).
@@ -120,6 +120,7 @@ TEST(GrownUpsGate, HoldsAndOneKeyMashedNeverPass) {
     std::function<void(Menu&)> act;
   };
   std::vector<Case> cases;
+  cases.reserve(23);
   for (int d = 0; d < 10; ++d)
     cases.push_back({"a 3 s press on key " + std::to_string(d), [d](Menu& m) {
                        m.finger.pressAt(m.key(d));
@@ -389,8 +390,7 @@ TEST(GrownUpsGate, TheAutoplayPassesItAsAGrownUpWouldInUnderTenSeconds) {
     const char* rate;
     double settle;
   } cases[] = {
-      {"the menu's rate", 0, "rate", 0},
-      {"the finale's rateUs", 11, "rateUs", 1.2},  // the rate button lands
+      {"the menu's rate", 0, "rate", 0}, {"the finale's rateUs", 11, "rateUs", 1.2},  // the rate button lands
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
