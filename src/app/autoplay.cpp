@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/ads_sdk.hpp"
 #include "interaction/child_guide.hpp"
@@ -15,6 +18,8 @@ namespace {
 // Buttons a child taps to move on; the store links, the privacy panel and the
 // exit dialog are left alone.
 constexpr const char* kColours[] = {"green", "blue", "red"};
+// A grown-up reads the gate's sum and adds it up before the first digit.
+constexpr double kGateThinkSeconds = 2.5;
 }  // namespace
 
 Autoplay::Autoplay(Engine& engine, Config config) : e_(engine), cfg_(config), rng_(config.seed * 7919 + 17) {
@@ -155,16 +160,27 @@ void Autoplay::plan() {
   ops_.push_back({Op::wait, {}, framesFor(0.1)});
 }
 
-// As a grown-up does: a finger on the hold button until the bar is full.
+// As a grown-up does: reads the sum, works it out, taps its digits on the pad.
+// Digits someone else began are finished when they fit the answer, else the
+// gate is closed with its cross.
 bool Autoplay::planGate() {
-  if (!GrownUpsGate::current(e_)) return false;
+  const GrownUpsGate* gate = GrownUpsGate::current(e_);
+  if (!gate) return false;
+  const std::string answer = std::to_string(gate->question().answer());
+  const std::string_view entered = gate->entered();
   Vec3 at;
-  if (!pressPoint(e_.find(GrownUpsGate::kHold), at)) return false;
-  const Vec2 p = fromCamera(at);
-  ops_.push_back({Op::wait, p, framesFor(0.8)});  // reads the words first
-  ops_.push_back({Op::down, p});
-  ops_.push_back({Op::wait, p, framesFor(GrownUpsGate::kHoldSeconds + 0.3)});
-  ops_.push_back({Op::up, p});
+  if (answer.compare(0, entered.size(), entered) != 0) {
+    if (!pressPoint(e_.find(GrownUpsGate::kClose), at)) return false;
+    tapAt(at);
+    return true;
+  }
+  std::vector<Vec3> keys;
+  for (std::size_t i = entered.size(); i < answer.size(); ++i) {
+    if (!pressPoint(e_.find(GrownUpsGate::keyName(answer[i] - '0')), at)) return false;
+    keys.push_back(at);
+  }
+  if (entered.empty()) ops_.push_back({Op::wait, {}, framesFor(kGateThinkSeconds)});
+  for (const Vec3& k : keys) tapAt(k);
   return true;
 }
 

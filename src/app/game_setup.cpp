@@ -1,7 +1,9 @@
 #include "app/game_setup.hpp"
 
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "ads/register.hpp"
@@ -10,6 +12,7 @@
 #include "engine/engine.hpp"
 #include "engine/trace.hpp"
 #include "interaction/child_guide.hpp"
+#include "interaction/grown_ups_gate.hpp"
 #include "interaction/register.hpp"
 #include "scenes/register.hpp"
 #include "shell/mainmenu.hpp"
@@ -72,6 +75,8 @@ bool setupEngine(Engine& e, const Options& o, const std::string& defaultSettings
   e.random().reseed(o.seed);
   ChildGuide::addTo(e);
   e.tweens().shakeSeed = static_cast<std::uint32_t>(o.seed * 2654435761u + 1);
+  // Headless runs repeat; a window or the page asks a question no child can learn.
+  GrownUpsGate::seed(e, o.headless ? std::optional<std::uint64_t>(o.seed * 6364136223846793005ULL + 25) : std::nullopt);
 
   // The simulated ads SDK. Its own network decides whether anything loads;
   // the Device's reachability (left as it is) decides whether the ads manager

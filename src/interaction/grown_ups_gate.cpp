@@ -1,7 +1,10 @@
 #include "interaction/grown_ups_gate.hpp"
 
-#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <random>
 
+#include "engine/random.hpp"
 #include "engine/trace.hpp"
 
 namespace bah {
@@ -10,9 +13,50 @@ namespace {
 
 // Above everything a scene draws, the held piece (200) and "next" (300) included.
 constexpr int kOrder = 900;
-constexpr float kBarWidth = 4.2f, kBarHeight = 0.42f;  // world units
+// Inside the design frame, so whole on every screen shape, and a little low,
+// clear of the test ads' banner along the top.
+constexpr Vec2 kPanel{7.4f, 6.2f};
+constexpr float kPanelY = -0.15f;
+constexpr float kKey = 1.15f;  // drawn and touched; the keys stand kPitch apart
+constexpr float kPitch = 1.3f;
+constexpr float kSlot = 0.95f;
+constexpr Color kInk{0.23f, 0.16f, 0.13f, 1};
 
-ObjectId part(Engine& e, ObjectId root, const char* name, Vec3 at) {
+// The gate's own questions, apart from the engine's random(): the scenes'
+// effects and the seeded traces keep their sequences however often it opens.
+struct GateDice {
+  Random rng;
+  GrownUpsGate::Question last;
+};
+
+std::uint64_t entropy() {
+  try {
+    std::random_device rd;
+    return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+  } catch (const std::exception&) {
+    // No entropy source: the clock's low bits still differ from run to run.
+    return static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+  }
+}
+
+GateDice& dice(Engine& e) {
+  if (!e.service<GateDice>()) GrownUpsGate::seed(e, std::nullopt);
+  return *e.service<GateDice>();
+}
+
+// Two two-digit numbers with a three-digit sum, never the last answer again,
+// and never 111: a child mashing one key would pass it.
+GrownUpsGate::Question draw(GateDice& d) {
+  GrownUpsGate::Question q;
+  do {
+    q.a = 10 + static_cast<int>(d.rng.next() % 90);
+    q.b = 10 + static_cast<int>(d.rng.next() % 90);
+  } while (q.answer() < 100 || q.answer() == 111 || q.answer() == d.last.answer());
+  d.last = q;
+  return q;
+}
+
+ObjectId part(Engine& e, ObjectId root, const std::string& name, Vec3 at) {
   const ObjectId id = e.world().create(name, root);
   e.get(id)->position = at;
   return id;
@@ -27,21 +71,28 @@ Sprite picture(const char* file, Vec2 size, int order, Color c = {1, 1, 1, 1}) {
   return s;
 }
 
-Text words(const char* text, float height, int order, float wrap) {
+Text words(std::string text, float height, int order) {
   Text t;
-  t.text = text;
+  t.text = std::move(text);
   t.height = height;
-  t.color = {0.23f, 0.16f, 0.13f, 1};
+  t.color = kInk;
   t.order = order;
-  t.wrapWidth = wrap;
   return t;
 }
 
 }  // namespace
 
+std::string GrownUpsGate::keyName(int digit) { return "gateKey" + std::to_string(digit); }
+
 bool GrownUpsGate::enabled(Engine& e) { return e.settings().getInt(kSetting).value_or(1) != 0; }
 
 GrownUpsGate* GrownUpsGate::current(Engine& e) { return e.get<GrownUpsGate>(e.find(kObject)); }
+
+void GrownUpsGate::seed(Engine& e, std::optional<std::uint64_t> seed) {
+  auto d = std::make_unique<GateDice>();
+  d->rng.reseed(seed ? *seed : entropy());
+  e.provide(std::move(d));
+}
 
 void GrownUpsGate::ask(Engine& e, std::function<void()> pass) {
   if (!enabled(e)) {
@@ -49,36 +100,44 @@ void GrownUpsGate::ask(Engine& e, std::function<void()> pass) {
     return;
   }
   if (current(e)) return;
+  const Question q = draw(dice(e));
   const ObjectId root = e.world().create(kObject);
   e.get(root)->position = e.cameraPosition();
-  // The shade takes every touch that misses the dialog: nothing under it reacts.
+  // The shade takes every touch that misses the panel: nothing under it reacts.
   const ObjectId shade = part(e, root, "gateShade", {});
   e.get(shade)->sprite = picture("shade.svg", {1, 1}, kOrder, {0.15f, 0.17f, 0.25f, 0.7f});
   e.get(shade)->hitArea = HitArea{};
-  e.get(part(e, root, "gatePanel", {}))->sprite = picture("panel_dialog.svg", {6.4f, 4.4f}, kOrder + 1);
-  e.get(part(e, root, "gateTitle", {0, 1.45f, 0}))->text = words("For grown-ups", 0.5f, kOrder + 2, 0);
-  e.get(part(e, root, "gateHint", {0, 0.8f, 0}))->text =
-      words("Hold the blue button until the bar is full", 0.3f, kOrder + 2, 5.4f);
-  const ObjectId frame = part(e, root, "gateBar", {0, -1.55f, 0});
-  Sprite f = picture("bar_frame.svg", {kBarWidth + 0.16f, kBarHeight + 0.16f}, kOrder + 2);
-  f.sliceBorder = 0.29f;
-  e.get(frame)->sprite = f;
-  const ObjectId fill = part(e, root, "gateFill", {-kBarWidth / 2, -1.55f, 0});
-  Sprite b = picture("bar_fill.svg", {0, kBarHeight}, kOrder + 3);
-  b.pivot = {0, 0.5f};
-  b.sliceBorder = 0.21f;
-  e.get(fill)->sprite = b;
-  const ObjectId hold = part(e, root, kHold, {0, -0.35f, 0});
-  e.get(hold)->sprite = picture("btn_hold.svg", {1.5f, 1.5f}, kOrder + 3);
-  e.get(hold)->hitArea = HitArea{};
-  e.add<GrownUpsGateHold>(hold);
-  const ObjectId close = part(e, root, kClose, {2.75f, 1.75f, 0});
+  e.get(part(e, root, "gatePanel", {0, kPanelY, 0}))->sprite = picture("panel_gate.svg", kPanel, kOrder + 1);
+  e.get(part(e, root, "gateTitle", {0, 2.45f, 0}))->text = words("For grown-ups", 0.45f, kOrder + 2);
+  e.get(part(e, root, kQuestion, {0, 1.35f, 0}))->text =
+      words(std::to_string(q.a) + " + " + std::to_string(q.b) + " =", 0.85f, kOrder + 2);
+  const auto digits = std::to_string(q.answer()).size();
+  for (std::size_t i = 0; i < digits; ++i) {
+    const float x = (static_cast<float>(i) - static_cast<float>(digits - 1) / 2) * (kSlot + 0.15f);
+    const ObjectId slot = part(e, root, "gateSlot" + std::to_string(i), {x, 0.25f, 0});
+    e.get(slot)->sprite = picture("gate_slot.svg", {kSlot, kSlot}, kOrder + 2);
+    e.get(slot)->text = words("", 0.75f, kOrder + 3);
+  }
+  // Two rows of five, 1 … 5 over 6 … 9 and 0, as far apart as a finger needs.
+  for (int k = 0; k < 10; ++k) {
+    const int col = k % 5, row = k / 5;
+    const int value = (k + 1) % 10;
+    const ObjectId key = part(e, root, keyName(value),
+                              {(static_cast<float>(col) - 2) * kPitch, -1.05f - static_cast<float>(row) * kPitch, 0});
+    e.get(key)->sprite = picture("btn_key.svg", {kKey, kKey}, kOrder + 3);
+    e.get(key)->text = words(std::to_string(value), 0.7f, kOrder + 4);
+    e.get(key)->hitArea = HitArea{{kKey, kKey}};
+    e.add<GrownUpsGateKey>(key)->value = value;
+  }
+  const ObjectId close = part(e, root, kClose, {3.05f, 2.45f, 0});
   e.get(close)->sprite = picture("btn_close.svg", {0.9f, 0.9f}, kOrder + 3);
-  e.get(close)->hitArea = HitArea{};
+  e.get(close)->hitArea = HitArea{{1, 1}};
   e.get(close)->button = Button{kObject, "cancel", true};
 
   auto* gate = e.add<GrownUpsGate>(root);
   gate->pass_ = std::move(pass);
+  gate->question_ = q;
+  gate->digits_ = digits;
   gate->layout();
   if (e.trace().enabled()) e.trace().event("gate", {{"action", "shown"}});
 }
@@ -97,8 +156,12 @@ void GrownUpsGate::layout() {
     shade->sprite->size = {v.x1 - v.x0 + 2, v.y1 - v.y0 + 2};
     shade->hitArea->size = shade->sprite->size;
   }
-  if (Object* fill = obj("gateFill"); fill && fill->sprite)
-    fill->sprite->size.x = kBarWidth * std::clamp(progress(), 0.0f, 1.0f);
+}
+
+void GrownUpsGate::showEntered() {
+  for (std::size_t i = 0; i < digits_; ++i)
+    if (Object* slot = obj("gateSlot" + std::to_string(i)); slot && slot->text)
+      slot->text->text = i < entered_.size() ? std::string(1, entered_[i]) : std::string();
 }
 
 void GrownUpsGate::update() {
@@ -108,15 +171,28 @@ void GrownUpsGate::update() {
     cancel();
     return;
   }
-  // Only an unbroken hold that stays on the button counts; letting go starts again.
-  const bool onIt = holding_ && e.pointerHeld() && e.hitTest(e.screenToWorld(e.pointerScreen())) == find(kHold);
-  held_ = onIt ? held_ + e.dt() : 0;
-  layout();
-  if (held_ >= kHoldSeconds) {
-    auto pass = std::move(pass_);
-    finish("passed");
-    if (pass) pass();
+  // Only a digit restarts the clock: taps on the shade or the panel do not keep it open.
+  idle_ += e.dt();
+  if (idle_ >= kTimeoutSeconds) {
+    finish("timeout");
+    return;
   }
+  layout();
+}
+
+void GrownUpsGate::digit(int d) {
+  if (done_ || d < 0 || d > 9) return;
+  entered_.push_back(static_cast<char>('0' + d));
+  idle_ = 0;
+  showEntered();
+  if (entered_.size() < digits_) return;
+  if (entered_ != std::to_string(question_.answer())) {
+    finish("wrong");
+    return;
+  }
+  auto pass = std::move(pass_);
+  finish("passed");
+  if (pass) pass();
 }
 
 void GrownUpsGate::cancel() {
@@ -129,12 +205,8 @@ void GrownUpsGate::finish(const char* how) {
   engine().destroy(self());
 }
 
-void GrownUpsGateHold::press() {
-  if (auto* gate = GrownUpsGate::current(engine())) gate->holdPressed();
-}
-
-void GrownUpsGateHold::release() {
-  if (auto* gate = GrownUpsGate::current(engine())) gate->holdReleased();
+void GrownUpsGateKey::press() {
+  if (auto* gate = GrownUpsGate::current(engine())) gate->digit(value);
 }
 
 }  // namespace bah

@@ -216,18 +216,21 @@ describe('the menu', () => {
   test('the rate button, past the grown-ups\' gate, opens the store page in a tab that cannot reach the game', async () => {
     const { page, context, problems } = await open('?w=1280&h=720&trace=1');
     await clickButton(page, 'rate');
-    // A grown-up holds the gate's button; the store opens while it is held.
+    // A grown-up reads the gate's sum and taps its digits; the store opens on the last one.
     await until(page, 'the gate', () => {
-      const p = window.bah.probe('gateHold');
+      const p = window.bah.probe('gateKey0');
       return p.found && p.active && p.onScreen && !p.moving && p.onTop;
     });
-    const hold = await probe(page, 'gateHold');
-    const at = await pagePoint(page, hold.screenX, hold.screenY);
+    const question = (await probe(page, 'gateQuestion')).text;
+    const [a, b] = question.match(/\d+/g).map(Number);
+    const digits = String(a + b);
     const popup = context.waitForEvent('page');
-    await page.mouse.move(at.x, at.y);
-    await page.mouse.down();
+    for (const d of digits) {
+      const key = await probe(page, 'gateKey' + d);
+      const at = await pagePoint(page, key.screenX, key.screenY);
+      await page.mouse.click(at.x, at.y);
+    }
     const store = await popup;
-    await page.mouse.up();
     await store.waitForLoadState();
     assert.match(store.url(), /^https:\/\/play\.google\.com\/store\/apps\/details\?id=/);
     assert.equal(await store.evaluate(() => window.opener), null);

@@ -84,6 +84,7 @@ nlohmann::ordered_json probeJson(Engine& e, ObjectId id) {
   j["onScreen"] = e.safeWorld().contains(box);  // the safe area lies inside the visible one
   if (o->sprite) j["width"] = o->sprite->size.x, j["height"] = o->sprite->size.y, j["alpha"] = o->sprite->color.a;
   if (o->button) j["enabled"] = o->button->enabled;
+  if (o->text) j["text"] = o->text->text;
   j["onTop"] = e.hitTest(w) == id;
   j["moving"] = e.tweens().anyRunningOn(id, TweenKind::move);
   return j;
