@@ -280,7 +280,7 @@ void uncover(Menu& m, Panel p) {
 // dialog and the privacy panel, as it used to.
 TEST(MenuTest, NothingUnderACoveringPanelReacts) {
   const std::pair<Panel, const char*> panels[] = {
-      {Panel::loading, "loading"}, {Panel::dialog, "exit dialog"}, {Panel::privacy, "privacy panel"},
+      {Panel::loading, "loading"},      {Panel::dialog, "exit dialog"},        {Panel::privacy, "privacy panel"},
       {Panel::gate, "grown-ups' gate"}, {Panel::interstitial, "interstitial"},
   };
   const char* controls[] = {mainmenu::kSoundButton, "play", "rate", "PrivacyPolicies"};

@@ -74,8 +74,7 @@ void WorldRenderer::drawAll() {
   bool over = false;
   drawInOrder(
       engine_, items_, [&](ObjectId id, const Sprite& s) { drawSprite(id, s); },
-      [&](ObjectId id, const Text& t) { drawText(id, t); },
-      [&](const ParticleSystem::Emitter& p) { drawParticles(p); },
+      [&](ObjectId id, const Text& t) { drawText(id, t); }, [&](const ParticleSystem::Emitter& p) { drawParticles(p); },
       [&](int order) {
         if (!under || over || order < kOverBannerOrder) return;
         drawOver();

@@ -342,8 +342,8 @@ TEST(SdlRenderFinale, WordsReadOnTheSky) {
     const char* name;
     int w, h;
   };
-  for (const Case& c : {Case{"16:9", 1280, 720}, Case{"4:3", 1024, 768}, Case{"square", 720, 720},
-                        Case{"21:9", 2560, 1080}}) {
+  for (const Case& c :
+       {Case{"16:9", 1280, 720}, Case{"4:3", 1024, 768}, Case{"square", 720, 720}, Case{"21:9", 2560, 1080}}) {
     SCOPED_TRACE(c.name);
     test::Harness h;
     h.engine().setViewport({c.w, c.h});
