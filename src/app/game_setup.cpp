@@ -82,6 +82,7 @@ bool setupEngine(Engine& e, const Options& o, const std::string& defaultSettings
   // the Device's reachability (left as it is) decides whether the ads manager
   // tries. Offline, the manager may ask, but initialisation never completes.
   AdsSimSettings ads;
+  if (!safeControls(e.settings())) ads.closeWorldSide = 0;
   if (o.adsNetwork == "offline") {
     ads.offlineUntil = AdsSimSettings::kForever;
   } else if (o.adsNetwork == "flaky") {

@@ -25,6 +25,7 @@
 #include "backends/sdl/sdl_device.hpp"
 #include "backends/sdl/window_state.hpp"
 #include "engine/engine.hpp"
+#include "shell/mainmenu.hpp"
 
 namespace bah {
 
@@ -224,6 +225,7 @@ void WindowLoop::key(const SDL_KeyboardEvent& key) {
   const SDL_Keycode k = key.keysym.sym;
   if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT)))
     device_.setFullscreen(!device_.fullscreen());
+  else if (k == SDLK_m && safeControls(engine_.settings())) mainmenu::toggleSound(engine_);
   else if (k == SDLK_m) engine_.setMuted(!engine_.muted());
 }
 

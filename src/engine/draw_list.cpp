@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ads_sdk.hpp"
 #include "engine/engine.hpp"
 
 namespace bah {
+
+bool bannerUnderGate(Engine& engine, const Viewport& screen) {
+  const AdsSdk* ads = engine.service<AdsSdk>();
+  return ads && safeControls(engine.settings()) && ads->onScreen(screen).fullScreen == AdsOnScreen::FullScreen::none;
+}
 
 void collectDrawList(Engine& engine, std::vector<DrawItem>& out) {
   out.clear();

@@ -24,15 +24,26 @@ struct DrawItem {
 // Fills `out` (kept between frames, so a steady frame does not allocate).
 void collectDrawList(Engine& engine, std::vector<DrawItem>& out);
 
+// From this sorting order up (the grown-ups' gate and its shade) the world is
+// drawn over an ads SDK's banner, so the shade dims the banner too.
+inline constexpr int kOverBannerOrder = 900;
+
+// Whether this frame the SDK's shapes go under the world's items from
+// kOverBannerOrder up: with safe controls on and no full-screen ad up (that
+// one covers everything).
+bool bannerUnderGate(Engine& engine, const Viewport& screen);
+
 // The frame's list, collected into `items`, handed to a back end in order:
-// sprite(id, Sprite&), text(id, Text&), particles(ParticleEmitter&).
-template <class OnSprite, class OnText, class OnParticles>
+// sprite(id, Sprite&), text(id, Text&), particles(ParticleEmitter&);
+// before each, reach(its sorting order).
+template <class OnSprite, class OnText, class OnParticles, class OnOrder>
 void drawInOrder(Engine& engine, std::vector<DrawItem>& items, OnSprite&& sprite, OnText&& text,
-                 OnParticles&& particles) {
+                 OnParticles&& particles, OnOrder&& reach) {
   collectDrawList(engine, items);
   const auto& emitters = engine.particles().emitters();
   World& world = engine.world();
   for (const DrawItem& it : items) {
+    reach(it.order);
     if (it.kind == DrawItem::particles) {
       particles(emitters[it.index]);
       continue;
@@ -41,6 +52,12 @@ void drawInOrder(Engine& engine, std::vector<DrawItem>& items, OnSprite&& sprite
     if (it.kind == DrawItem::sprite) sprite(it.object(), *o->sprite);
     else text(it.object(), *o->text);
   }
+}
+
+template <class OnSprite, class OnText, class OnParticles>
+void drawInOrder(Engine& engine, std::vector<DrawItem>& items, OnSprite&& sprite, OnText&& text,
+                 OnParticles&& particles) {
+  drawInOrder(engine, items, sprite, text, particles, [](int) {});
 }
 
 // The pixel size a picture is rasterised at for a shown size: rounded up to

@@ -38,6 +38,9 @@ struct Text {
   Color color{0.2f, 0.15f, 0.1f, 1};
   int order = 0;
   float wrapWidth = 0;  // world units; 0 = one line
+  // An edge drawn around each letter, so the words read on any background.
+  float outline = 0;  // world units; 0 = none
+  Color outlineColor{0.2f, 0.15f, 0.1f, 1};
 };
 
 struct SoundSource {

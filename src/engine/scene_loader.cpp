@@ -159,6 +159,11 @@ struct Reader {
       s.color("color", t.color);
       s.integer("order", t.order);
       s.number("wrapWidth", t.wrapWidth);
+      s.number("outline", t.outline);
+      s.color("outlineColor", t.outlineColor);
+      // Wider than half the letters' height, the edge would swallow them.
+      if (s.ok() && t.outline != 0 && !(t.outline > 0 && t.outline <= t.height * 0.5f))
+        s.fail("outline", "expected world units, more than 0 and at most half the height");
       o.text = t;
     });
   }

@@ -34,4 +34,10 @@ class Settings {
   Log* log_ = nullptr;
 };
 
+// Grown-up things kept out of a child's way: nothing under a covering panel
+// reacts, keys do what their buttons do, the banner sits under the gate's
+// shade. 0 gives the game as it was before them; missing means on.
+inline constexpr const char* kSafeControlsSetting = "SafeControls";
+inline bool safeControls(const Settings& s) { return s.getInt(kSafeControlsSetting).value_or(1) != 0; }
+
 }  // namespace bah

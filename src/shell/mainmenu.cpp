@@ -1,6 +1,7 @@
 #include "shell/mainmenu.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ads/mob_ads_network.hpp"
 #include "engine/fields.hpp"
@@ -36,7 +37,7 @@ void mainmenu::start() {
     if (ads->initialized) ads->showBanner();
     else ads->InitializeAds();
   }
-  showSoundSwitch();
+  showSoundSwitch(engine());
   sound("bgsound");
   move("man", {.x = -3.1114f, .y = -1.1572f, .time = 1, .ease = Ease::linear, .then = "step"});
 }
@@ -55,7 +56,8 @@ void mainmenu::step22() {
 }
 
 void mainmenu::step2() {
-  move("rate", {.x = -0.2294f, .y = -2.46f, .time = 1, .ease = Ease::easeOutBounce, .then = "step3"});
+  const float y = safeControls(engine().settings()) ? kRateClearY : kRateY;
+  move("rate", {.x = -0.2294f, .y = y, .time = 1, .ease = Ease::easeOutBounce, .then = "step3"});
 }
 
 void mainmenu::step3() {}
@@ -73,10 +75,15 @@ void mainmenu::update() {
   if (pop.valid() && !engine().tweens().anyRunningOn(pop, TweenKind::move) && positionOf("pop").x > 1)
     place("pop", {dialogAway(), positionOf("pop").y, positionOf("pop").z});
   // The back key belongs to the grown-ups' gate while it is up.
-  if (check && engine().backReleased() && !GrownUpsGate::current(engine())) {
-    check = false;
-    move("pop", {.x = 0, .y = 0, .time = 1.5f, .delay = 0, .ease = Ease::easeOutElastic});
-    setMenuButtons(false);
+  if (engine().backReleased() && !GrownUpsGate::current(engine())) {
+    if (check) {
+      check = false;
+      dialogUp = true;
+      move("pop", {.x = 0, .y = 0, .time = 1.5f, .delay = 0, .ease = Ease::easeOutElastic});
+      setMenuButtons(false);
+    } else if (dialogUp && safeControls(engine().settings())) {
+      run("no");  // back again closes the dialog, as back does everywhere else
+    }
   }
   if (isOk) {
     activate(LoadingBg);
@@ -89,6 +96,36 @@ void mainmenu::update() {
       loadScene(1);
     }
   }
+  coverPanels();
+}
+
+void mainmenu::coverPanels() {
+  const bool safe = safeControls(engine().settings());
+  const Object* policy = obj(Policy);
+  cover(LoadingBg, loadingCover, safe && isOk);
+  cover(Policy, policyCover, safe && policy && engine().world().activeInHierarchy(find(Policy)));
+  cover("pop", dialogCover, safe && dialogUp);
+}
+
+void mainmenu::cover(const std::string& panel, Cover& c, bool up) {
+  const ObjectId id = find(panel);
+  Object* o = engine().get(id);
+  if (!o) return;
+  if (!up) {
+    if (c.spanning) o->hitArea = c.own;
+    c.spanning = false;
+    return;
+  }
+  if (!c.spanning) c.own = o->hitArea;
+  c.spanning = true;
+  // The visible screen, with a margin, in the panel's own space.
+  const WorldRect v = engine().visibleWorld();
+  const Transform2D t = engine().world().worldTransform(id);
+  const Vec3 a = t.inverse({v.x0 - 1, v.y0 - 1, 0}), b = t.inverse({v.x1 + 1, v.y1 + 1, 0});
+  HitArea h;
+  h.size = {std::abs(b.x - a.x), std::abs(b.y - a.y)};
+  h.offset = {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
+  o->hitArea = h;
 }
 
 void mainmenu::play() {
@@ -108,6 +145,7 @@ void mainmenu::rate() {
 
 void mainmenu::no() {
   check = true;
+  dialogUp = false;
   sound("click");
   move("pop", {.x = dialogAway(), .y = 0, .time = 1.5f, .delay = 0, .ease = Ease::easeOutElastic});
   enableButton("play");
@@ -116,16 +154,19 @@ void mainmenu::no() {
 }
 
 void mainmenu::SoundToggle() {
-  Engine& e = engine();
-  e.setMuted(!e.muted());
-  e.settings().setInt(kSoundSetting, e.muted() ? 0 : 1);
-  showSoundSwitch();
+  toggleSound(engine());
   sound("click");
 }
 
-void mainmenu::showSoundSwitch() {
-  if (Object* o = obj(kSoundButton); o && o->sprite)
-    o->sprite->picture = engine().muted() ? "sound_off.svg" : "sound_on.svg";
+void mainmenu::toggleSound(Engine& e) {
+  e.setMuted(!e.muted());
+  e.settings().setInt(kSoundSetting, e.muted() ? 0 : 1);
+  showSoundSwitch(e);
+}
+
+void mainmenu::showSoundSwitch(Engine& e) {
+  if (Object* o = e.get(e.find(kSoundButton)); o && o->sprite)
+    o->sprite->picture = e.muted() ? "sound_off.svg" : "sound_on.svg";
 }
 
 void mainmenu::yes() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <optional>
 #include <string>
 
 #include "engine/registry.hpp"
@@ -44,14 +45,32 @@ class mainmenu final : public Script {
   // The grown-ups' sound switch, kept in the settings file: 0 silent, else sound.
   static constexpr const char* kSoundSetting = "Sound";
   static constexpr const char* kSoundButton = "SoundToggle";
+  // Where "rate" comes to rest under "play": lower with safe controls on, so
+  // half a world unit stays clear between their drawn edges.
+  static constexpr float kRateY = -2.46f;
+  static constexpr float kRateClearY = -2.59f;
+
+  // What the sound switch does, for the switch and for the M key alike:
+  // mute or unmute, show it on the switch if the menu is up, keep it.
+  static void toggleSound(Engine& e);
 
  private:
   void setMenuButtons(bool on);
   float dialogAway() const;
-  void showSoundSwitch();
+  static void showSoundSwitch(Engine& e);
+  // While a panel covers the menu its hit area spans the screen, so a touch
+  // anywhere lands on it and nothing under it reacts.
+  struct Cover {
+    std::optional<HitArea> own;  // the panel's hit area as loaded
+    bool spanning = false;
+  };
+  void cover(const std::string& panel, Cover& c, bool up);
+  void coverPanels();
 
-  bool check = false;  // the back key may open the exit dialog
-  bool isOk = false;   // Play was pressed: the loading bar runs
+  bool check = false;     // the back key may open the exit dialog
+  bool isOk = false;      // Play was pressed: the loading bar runs
+  bool dialogUp = false;  // the exit dialog is out, until "no"
+  Cover loadingCover, policyCover, dialogCover;
 };
 
 }  // namespace bah

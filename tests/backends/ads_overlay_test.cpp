@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "backends/ads_sim/ads_sim.hpp"
+#include "engine/engine.hpp"
+#include "engine/view.hpp"
+
 namespace bah {
 namespace {
 
@@ -80,6 +84,49 @@ TEST(AdsOverlayLayout, FullScreenCoversAllAndCrossesTheCloseButton) {
   }
   EXPECT_EQ(bars, 2);
   EXPECT_EQ(s.items.back().kind, ScreenShape::Kind::bar);  // drawn over the button
+}
+
+// The interstitial's close button takes a fingertip (one world unit square)
+// at every screen shape, inside the safe area; with the world size off
+// (safe controls off) it keeps its pixel size alone, which falls short.
+TEST(AdsOverlayLayout, CloseButtonIsAWorldUnitAtEveryShape) {
+  struct Shape {
+    const char* name;
+    Viewport screen;
+  };
+  const Shape shapes[] = {
+      {"16:9", {1280, 720}},
+      {"4:3", {1024, 768}},
+      {"square", {720, 720}},
+      {"21:9 wide", {2560, 1080}},
+      {"phone with notch", {1600, 720, {88, 0, 0, 42}}},
+      {"small 16:9", {640, 360}},
+      {"tall 4K", {3840, 2160}},
+  };
+  auto closeOn = [](const Viewport& screen, float worldSide) {
+    AdsSim sim({.latency = 0, .closeWorldSide = worldSide});
+    sim.initialize([] {});
+    sim.update(0);
+    auto ad = sim.createInterstitial("unit");
+    ad->load({});
+    sim.update(0);
+    ad->show();
+    return sim.onScreen(screen).closeRect;
+  };
+  bool shortSomewhere = false;
+  for (const Shape& c : shapes) {
+    SCOPED_TRACE(c.name);
+    const float unit = View::of(c.screen).pixelsPerUnit;
+    const ScreenRect r = closeOn(c.screen, 1);
+    EXPECT_GE(r.w, Engine::kMinTouchSide * unit - 1e-3f);
+    EXPECT_GE(r.h, Engine::kMinTouchSide * unit - 1e-3f);
+    EXPECT_GE(r.x, c.screen.safe.left);
+    EXPECT_GE(r.y, c.screen.safe.top);
+    EXPECT_LE(r.x + r.w, static_cast<float>(c.screen.width) - c.screen.safe.right);
+    EXPECT_LE(r.y + r.h, static_cast<float>(c.screen.height) - c.screen.safe.bottom);
+    shortSomewhere |= closeOn(c.screen, 0).w < unit;
+  }
+  EXPECT_TRUE(shortSomewhere) << "the pixel size alone is smaller than a world unit";
 }
 
 }  // namespace

@@ -64,6 +64,13 @@ TEST(SceneLoader, EachBadInputGivesOneLineNamingFileObjectAndKey) {
       {"number out of range", R"({"objects": [{"name": "x", "position": [1e400, 0]}]})", "not valid JSON"},
       {"whole number out of range", R"({"objects": [{"name": "x", "sprite": {"order": 4294967297}}]})",
        "sprite.order: whole number out of range"},
+      {"negative text outline", R"({"objects": [{"name": "x", "text": {"text": "Hi", "outline": -0.1}}]})",
+       "text.outline: expected world units"},
+      {"text outline past half the height",
+       R"({"objects": [{"name": "x", "text": {"text": "Hi", "height": 0.4, "outline": 0.3}}]})",
+       "text.outline: expected world units"},
+      {"text outline colour of the wrong shape",
+       R"({"objects": [{"name": "x", "text": {"text": "Hi", "outlineColor": "dark"}}]})", "text.outlineColor"},
       {"NUL in a file name", R"({"objects": [{"name": "x", "sprite": {"picture": "box.svg\u0000.png"}}]})",
        "sprite.picture"},
   };
@@ -86,6 +93,22 @@ TEST(SceneLoader, NoSceneAtThatBuildIndex) {
   EXPECT_FALSE(h.engine().loadScene(5));
   ASSERT_EQ(h.errors().size(), 1u);
   EXPECT_NE(h.errors()[0].find("no scene with build index 5"), std::string::npos);
+}
+
+// A text's outline is optional: without it there is none; given, its width
+// and colour are read as written.
+TEST(SceneLoader, TextOutlineIsReadWhenGiven) {
+  TempAssets a(R"({"objects": [{"name": "plain", "text": {"text": "Hi"}},
+      {"name": "edged", "text": {"text": "Hi", "height": 0.5, "outline": 0.05, "outlineColor": [0.1, 0.2, 0.3]}}]})");
+  Harness h(a.root.string(), false);
+  ASSERT_TRUE(h.engine().loadScene(0)) << ::testing::PrintToString(h.errors());
+  EXPECT_EQ(h.obj("plain")->text->outline, 0);
+  const Text& t = *h.obj("edged")->text;
+  EXPECT_FLOAT_EQ(t.outline, 0.05f);
+  EXPECT_FLOAT_EQ(t.outlineColor.r, 0.1f);
+  EXPECT_FLOAT_EQ(t.outlineColor.g, 0.2f);
+  EXPECT_FLOAT_EQ(t.outlineColor.b, 0.3f);
+  EXPECT_FLOAT_EQ(t.outlineColor.a, 1);
 }
 
 TEST(Settings, MissingCorruptAndAtomicWrites) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -201,6 +202,31 @@ TEST(FinaleTest, RunsWithoutAnAdsManager) {
   ASSERT_EQ(MobAdsNetwork::instance(f.h.engine()), nullptr);
   f.runTo(4);
   EXPECT_TRUE(f.h.ran("step3"));
+}
+
+// The rate star rests clear of home by half a world unit between drawn
+// edges, even with both at the top of their pulse, at 16:9 and 4:3; a tap
+// just beside home reaches neither, and the star still takes a fingertip.
+TEST(FinaleTest, RateRestsClearOfHome) {
+  for (const Viewport screen : {Viewport{1280, 720}, Viewport{1024, 768}}) {
+    SCOPED_TRACE(::testing::Message() << screen.width << "x" << screen.height);
+    Finale f;
+    f.h.engine().setViewport(screen);
+    f.h.engine().settings().setInt("GrownUpsGate", 0);
+    ASSERT_TRUE(f.open());
+    f.runTo(kButtonsLive + 1.1);  // the star has landed
+    const Vec3 home = f.h.pos("home"), rate = f.h.pos("rateUs");
+    ASSERT_NEAR(rate.y, home.y, 1e-3);
+    for (const float pulse : {1.0f, 1.1f}) {
+      const float edges = pulse * (f.h.obj("home")->sprite->size.x + f.h.obj("rateUs")->sprite->size.x) * 0.5f;
+      EXPECT_GE(std::abs(rate.x - home.x) - edges, 0.5f - 1e-4f) << "at scale " << pulse;
+    }
+    const float homeEdge = home.x + f.h.obj("home")->sprite->size.x * 0.55f;
+    f.finger.tapAt({homeEdge + 0.05f, home.y, 0});
+    EXPECT_FALSE(f.acted()) << "a tap just beside home";
+    f.finger.tapAt({rate.x - Engine::kMinTouchSide * 0.5f + 0.02f, rate.y, 0});
+    EXPECT_EQ(f.h.device().urls.size(), 1u) << "the star's fingertip-wide touch";
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "app/options.hpp"
 #include "backends/ads_sim/ads_sim.hpp"
 #include "common/harness.hpp"
+#include "interaction/grown_ups_gate.hpp"
 #include "shell/mainmenu.hpp"
 #include "shell/shell_checks.hpp"
 #include "shell/store.hpp"
@@ -25,9 +27,13 @@ namespace {
 struct Menu {
   Harness h;
   Finger finger{h};
+  AdsSim* sim = nullptr;
 
   explicit Menu(bool withAds = false) {
-    if (withAds) plugInAds(h.engine(), std::make_unique<AdsSim>());
+    if (!withAds) return;
+    auto ads = std::make_unique<AdsSim>();
+    sim = ads.get();
+    plugInAds(h.engine(), std::move(ads));
   }
   bool open() { return h.engine().loadScene(0) && h.untilStep("step3", 10); }
 
@@ -205,6 +211,204 @@ TEST(MenuTest, SecondEntryShowsTheBannerInsteadOfInitialising) {
   EXPECT_EQ(m.adsCalls("Initialize"), 1);
   EXPECT_EQ(m.adsCalls("ShowBanner"), 1);
   EXPECT_EQ(ads->statusOfBanner, BannerStatus::Show);
+}
+
+// What a tap on a menu control leaves behind: the menu's steps run, the
+// sound, the setting and the pages opened.
+struct Reaction {
+  int menuSteps = 0;
+  bool muted = false;
+  std::optional<int> sound;
+  std::size_t urls = 0;
+  friend bool operator==(const Reaction&, const Reaction&) = default;
+};
+Reaction reaction(Menu& m) {
+  Reaction r;
+  for (auto& e : m.h.events("step")) r.menuSteps += e.str("script") == "mainmenu";
+  r.muted = m.h.device().muted;
+  r.sound = m.h.engine().settings().getInt(mainmenu::kSoundSetting);
+  r.urls = m.h.device().urls.size();
+  return r;
+}
+
+enum class Panel { loading, dialog, privacy, gate, interstitial };
+
+// Puts the panel over the menu; false when it would not come.
+bool coverWith(Menu& m, Panel p) {
+  switch (p) {
+    case Panel::loading: m.finger.tap("play"); break;
+    case Panel::dialog: m.h.engine().backKey(); break;
+    case Panel::privacy: m.finger.tap("PrivacyPolicies"); break;
+    case Panel::gate: m.finger.tap("rate"); break;
+    case Panel::interstitial:
+      if (!m.h.until([&] { return m.adsCalls("HandleInterstitialLoaded") > 0; }, 5)) return false;
+      MobAdsNetwork::instance(m.h.engine())->ShowInterstitial();
+      break;
+  }
+  m.h.frames(2);
+  switch (p) {
+    case Panel::loading: return activeNow(m.h, "LoadingBg");
+    case Panel::dialog: m.h.seconds(1.6); return std::abs(m.h.pos("pop").x) < 1e-3f;  // slid in
+    case Panel::privacy: return activeNow(m.h, "PolicyPanel");
+    case Panel::gate: return GrownUpsGate::current(m.h.engine()) != nullptr;
+    case Panel::interstitial: return m.sim->blocksGame();
+  }
+  return false;
+}
+
+// Takes the panel away as a grown-up would; loading has no way back.
+void uncover(Menu& m, Panel p) {
+  switch (p) {
+    case Panel::loading: return;
+    case Panel::dialog: m.finger.tap("no"); break;
+    case Panel::privacy: m.finger.tap("PolicyClose"); break;
+    case Panel::gate: GrownUpsGate::current(m.h.engine())->cancel(); break;
+    case Panel::interstitial: {
+      const ScreenRect c = m.sim->onScreen(m.h.engine().viewport()).closeRect;
+      const Vec2 at{c.x + c.w / 2, c.y + c.h / 2};
+      m.h.engine().pointerDown(at);
+      m.h.engine().pointerUp(at);
+      break;
+    }
+  }
+  m.h.seconds(1.6);  // the dialog slides away for 1.5 s
+}
+
+// While a panel covers the menu, a child's tap on any control under it does
+// nothing; once the panel is gone the control works again. With safe
+// controls off the sound switch answers under the loading screen, the exit
+// dialog and the privacy panel, as it used to.
+TEST(MenuTest, NothingUnderACoveringPanelReacts) {
+  const std::pair<Panel, const char*> panels[] = {
+      {Panel::loading, "loading"},      {Panel::dialog, "exit dialog"},        {Panel::privacy, "privacy panel"},
+      {Panel::gate, "grown-ups' gate"}, {Panel::interstitial, "interstitial"},
+  };
+  const char* controls[] = {mainmenu::kSoundButton, "play", "rate", "PrivacyPolicies"};
+  for (const bool safe : {true, false}) {
+    for (const auto& [panel, panelName] : panels) {
+      for (const char* control : controls) {
+        SCOPED_TRACE(::testing::Message() << panelName << " over " << control << (safe ? "" : ", safe controls off"));
+        Menu m(panel == Panel::interstitial);
+        if (!safe) m.h.engine().settings().setInt(kSafeControlsSetting, 0);
+        ASSERT_TRUE(m.open());
+        ASSERT_TRUE(coverWith(m, panel));
+        const Reaction before = reaction(m);
+        const Vec3 at = m.h.pos(control);
+        m.finger.tapAt(at);
+        m.h.frames(2);
+        const bool soundOnly = std::string_view(control) == mainmenu::kSoundButton;
+        const bool usedTo = soundOnly && (panel == Panel::loading || panel == Panel::dialog || panel == Panel::privacy);
+        if (safe || !usedTo) {
+          EXPECT_EQ(reaction(m), before) << "the control reacted under the panel";
+        } else {
+          EXPECT_TRUE(m.h.device().muted) << "the switch answers under the panel, as it used to";
+          EXPECT_EQ(m.h.engine().settings().getInt(mainmenu::kSoundSetting), 0);
+        }
+        if (panel == Panel::loading) continue;
+        uncover(m, panel);
+        ASSERT_EQ(m.h.engine().sceneIndex(), 0);
+        const Reaction free = reaction(m);
+        m.finger.tapAt(at);
+        m.h.frames(2);
+        EXPECT_EQ(reaction(m).menuSteps, free.menuSteps + 1) << "the control works once the panel is gone";
+      }
+    }
+  }
+}
+
+// M does what the sound switch does, and either one undoes the other: the
+// sound, the switch's picture and the setting always agree.
+TEST(MenuTest, TheMKeyAndTheSoundSwitchAgree) {
+  Menu m;
+  ASSERT_TRUE(m.open());
+  auto agree = [&](bool muted) {
+    EXPECT_EQ(m.h.device().muted, muted);
+    EXPECT_EQ(m.h.obj(mainmenu::kSoundButton)->sprite->picture, muted ? "sound_off.svg" : "sound_on.svg");
+    EXPECT_EQ(m.h.engine().settings().getInt(mainmenu::kSoundSetting), muted ? 0 : 1);
+  };
+  mainmenu::toggleSound(m.h.engine());  // M
+  agree(true);
+  m.finger.tap(mainmenu::kSoundButton);
+  agree(false);
+  m.finger.tap(mainmenu::kSoundButton);
+  agree(true);
+  mainmenu::toggleSound(m.h.engine());
+  agree(false);
+  ASSERT_TRUE(m.h.engine().loadScene(11));
+  m.h.frames(2);
+  mainmenu::toggleSound(m.h.engine());  // away from the menu: no switch to show it on
+  EXPECT_TRUE(m.h.device().muted);
+  EXPECT_EQ(m.h.engine().settings().getInt(mainmenu::kSoundSetting), 0);
+}
+
+// The back key on the open exit dialog closes it, as "no" does: the same
+// step, the dialog away, the menu's buttons back; with safe controls off the
+// dialog stays.
+TEST(MenuTest, BackClosesTheOpenExitDialog) {
+  for (const bool safe : {true, false}) {
+    SCOPED_TRACE(safe ? "safe controls on" : "safe controls off");
+    Menu m;
+    if (!safe) m.h.engine().settings().setInt(kSafeControlsSetting, 0);
+    ASSERT_TRUE(m.open());
+    m.h.engine().backKey();
+    m.h.seconds(1.6);
+    ASSERT_NEAR(m.h.pos("pop").x, 0, 1e-3);
+    m.h.engine().backKey();
+    m.h.seconds(1.6);
+    EXPECT_EQ(m.h.ran("no"), safe);
+    EXPECT_NEAR(m.h.pos("pop").x, safe ? 9 : 0, 1e-3);
+    for (const char* b : {"play", "rate", "PrivacyPolicies"}) EXPECT_EQ(buttonEnabled(m.h, b), safe) << b;
+    if (!safe) continue;
+    EXPECT_TRUE(m.backReacts()) << "and the next back opens it again";
+  }
+}
+
+// Drawn edges of two sprites at rest, side by side or one above the other.
+float gapBetween(Harness& h, std::string_view a, std::string_view b, float scale = 1) {
+  const Vec3 pa = h.pos(a), pb = h.pos(b);
+  const Vec2 sa = h.obj(a)->sprite->size * (scale * 0.5f), sb = h.obj(b)->sprite->size * (scale * 0.5f);
+  const float dx = std::abs(pa.x - pb.x) - sa.x - sb.x, dy = std::abs(pa.y - pb.y) - sa.y - sb.y;
+  return std::max(dx, dy);
+}
+
+// The rate button rests clear of Play, by half a world unit between drawn
+// edges, at 16:9 and 4:3; with safe controls off it rests where it used to.
+TEST(MenuTest, RateRestsClearOfPlay) {
+  struct Case {
+    const char* name;
+    Viewport screen;
+    bool safe;
+    float rateY;
+  };
+  const Case cases[] = {
+      {"16:9", {1280, 720}, true, mainmenu::kRateClearY},
+      {"4:3", {1024, 768}, true, mainmenu::kRateClearY},
+      {"16:9, safe controls off", {1280, 720}, false, mainmenu::kRateY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Menu m;
+    m.h.engine().setViewport(c.screen);
+    if (!c.safe) m.h.engine().settings().setInt(kSafeControlsSetting, 0);
+    ASSERT_TRUE(m.open());  // step3 is the end of the move of "rate"
+    EXPECT_NEAR(m.h.pos("rate").y, c.rateY, 1e-3);
+    if (!c.safe) continue;
+    EXPECT_GE(gapBetween(m.h, "rate", "play"), 0.5f - 1e-4f);
+    // A tap just under Play reaches nothing; the rate button still takes a
+    // fingertip's touch, a world unit square.
+    const Vec3 play = m.h.pos("play"), rate = m.h.pos("rate");
+    m.finger.tapAt({play.x, play.y - m.h.obj("play")->sprite->size.y * 0.5f - 0.1f, 0});
+    EXPECT_FALSE(m.h.ran("rate"));
+    const float reach = Engine::kMinTouchSide * 0.5f - 0.01f;
+    for (const Vec3 d : {Vec3{0, reach, 0}, Vec3{reach, 0, 0}, Vec3{-reach, -reach, 0}}) {
+      m.finger.tapAt({rate.x + d.x, rate.y + d.y, 0});
+      if (GrownUpsGate* gate = GrownUpsGate::current(m.h.engine())) gate->cancel();
+      m.h.frames(2);
+    }
+    int rates = 0;
+    for (auto& e : m.h.events("step")) rates += e.str("step") == "rate";
+    EXPECT_EQ(rates, 3);
+  }
 }
 
 // The grown-ups' sound switch: every sound off and on, kept across a restart

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "backends/ads_sim/ads_overlay.hpp"
+#include "engine/view.hpp"
 
 namespace bah {
 
@@ -199,7 +200,8 @@ bool AdsSim::blocksGame() const { return full_ != nullptr; }
 ScreenRect AdsSim::closeRect(const Viewport& screen) const {
   // Big enough for a small finger, in the corner where a way out is expected,
   // clear of a notch or a rounded corner.
-  const float side = std::max(48.0f, 0.1f * static_cast<float>(std::min(screen.width, screen.height)));
+  const float side = std::max({48.0f, 0.1f * static_cast<float>(std::min(screen.width, screen.height)),
+                               settings_.closeWorldSide * View::of(screen).pixelsPerUnit});
   const float margin = side * 0.25f;
   return {static_cast<float>(screen.width) - screen.safe.right - margin - side, screen.safe.top + margin, side, side};
 }

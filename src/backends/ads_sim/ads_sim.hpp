@@ -23,6 +23,9 @@ struct AdsSimSettings {
   int failEvery = 0;  // n of everyNth: loads n, 2n, … fail
   std::string failMessage = "No fill (simulated)";
   double rewardSeconds = 5;  // a rewarded ad grants its reward after this long on screen
+  // The close button's least side in world units, so it takes a fingertip at
+  // any screen shape; 0 leaves it to its pixel size alone.
+  float closeWorldSide = 1;
 
   static constexpr double kForever = std::numeric_limits<double>::infinity();
 };

@@ -70,12 +70,18 @@ void WorldRenderer::drawAll() {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
   SDL_RenderClear(renderer_);
+  const bool under = bannerUnderGate(engine_, target_);
+  bool over = false;
   drawInOrder(
       engine_, items_, [&](ObjectId id, const Sprite& s) { drawSprite(id, s); },
-      [&](ObjectId id, const Text& t) { drawText(id, t); },
-      [&](const ParticleSystem::Emitter& p) { drawParticles(p); });
+      [&](ObjectId id, const Text& t) { drawText(id, t); }, [&](const ParticleSystem::Emitter& p) { drawParticles(p); },
+      [&](int order) {
+        if (!under || over || order < kOverBannerOrder) return;
+        drawOver();
+        over = true;
+      });
   flush();
-  drawOver();
+  if (!over) drawOver();
   flush();
   stats_.items = static_cast<int>(items_.size());
 }
@@ -96,11 +102,20 @@ void WorldRenderer::drawText(ObjectId id, const Text& t) {
   const float k = std::max(std::hypot(a.m00, a.m10), std::hypot(a.m01, a.m11));  // pixels per local unit
   const int px = pictureBucket(t.height * k, 512);
   const int wrap = t.wrapWidth > 0 ? static_cast<int>(std::lround(t.wrapWidth * static_cast<float>(px) / t.height)) : 0;
+  const float unit = t.height / static_cast<float>(px);  // local units per texture pixel
+  auto draw = [&](const TextCache::Line& line, Color c) {
+    const float hw = static_cast<float>(line.w) * unit * 0.5f, hh = static_cast<float>(line.h) * unit * 0.5f;
+    quad(line.texture, a, -hw, -hh, hw, hh, 0, 0, 1, 1, toSdl(c));
+  };
+  // The edge first, the letters over it; both centred, as the edge's line is
+  // larger by its width all round.
+  if (const int edge = t.outline > 0 ? std::max(1, static_cast<int>(std::lround(t.outline / unit))) : 0; edge > 0) {
+    const TextCache::Line line = texts_.get(t.text, px, wrap > 0 ? wrap + 2 * edge : 0, edge);
+    if (line.texture) draw(line, {t.outlineColor.r, t.outlineColor.g, t.outlineColor.b, t.outlineColor.a * t.color.a});
+  }
   const TextCache::Line line = texts_.get(t.text, px, wrap);
   if (!line.texture) return;
-  const float unit = t.height / static_cast<float>(px);  // local units per texture pixel
-  const float hw = static_cast<float>(line.w) * unit * 0.5f, hh = static_cast<float>(line.h) * unit * 0.5f;
-  quad(line.texture, a, -hw, -hh, hw, hh, 0, 0, 1, 1, toSdl(t.color));
+  draw(line, t.color);
 }
 
 void WorldRenderer::drawParticles(const ParticleSystem::Emitter& e) {

@@ -41,10 +41,11 @@ bool TextCache::openFont() {
   return true;
 }
 
-TextCache::Line TextCache::get(std::string_view text, int px, int wrapPx) {
+TextCache::Line TextCache::get(std::string_view text, int px, int wrapPx, int outlinePx) {
   if (text.empty() || px <= 0) return {};
+  outlinePx = std::max(0, outlinePx);
   for (auto& e : entries_)
-    if (e.px == px && e.wrap == wrapPx && e.text == text) {
+    if (e.px == px && e.wrap == wrapPx && e.outline == outlinePx && e.text == text) {
       e.lastUsed = frame_;
       return e.line;
     }
@@ -53,7 +54,11 @@ TextCache::Line TextCache::get(std::string_view text, int px, int wrapPx) {
     TTF_SetFontSize(font_, px);
     fontPx_ = px;
   }
-  Entry e{std::string(text), px, wrapPx, {}, frame_};
+  if (outlinePx != fontOutline_) {
+    TTF_SetFontOutline(font_, outlinePx);
+    fontOutline_ = outlinePx;
+  }
+  Entry e{std::string(text), px, wrapPx, outlinePx, {}, frame_};
   SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font_, e.text.c_str(), SDL_Color{255, 255, 255, 255},
                                                   static_cast<Uint32>(std::max(0, wrapPx)));
   if (s) {

@@ -27,9 +27,11 @@ class TextCache {
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
-  // `px` is the font size (em) in pixels; `wrapPx` 0 breaks only at newlines.
-  // Null texture when there is no font or nothing to show.
-  Line get(std::string_view text, int px, int wrapPx);
+  // `px` is the font size (em) in pixels; `wrapPx` 0 breaks only at newlines;
+  // `outlinePx` > 0 gives the letters' edge alone, that many pixels wide, a
+  // line larger by twice that on each axis. Null texture when there is no
+  // font or nothing to show.
+  Line get(std::string_view text, int px, int wrapPx, int outlinePx = 0);
 
   void beginFrame() { ++frame_; }
   void sweep(long unusedFrames);
@@ -39,7 +41,7 @@ class TextCache {
  private:
   struct Entry {
     std::string text;
-    int px, wrap;
+    int px, wrap, outline;
     Line line;
     long lastUsed;
   };
@@ -52,6 +54,7 @@ class TextCache {
   bool fontFailed_ = false;
   TTF_Font* font_ = nullptr;
   int fontPx_ = 0;
+  int fontOutline_ = 0;
   std::vector<Entry> entries_;
   long frame_ = 0;
 };

@@ -82,11 +82,20 @@ void WebRenderer::build(Viewport target) {
   put(static_cast<std::int32_t>(opClear));
   put(kBackground.r), put(kBackground.g), put(kBackground.b);
 
+  const bool under = bannerUnderGate(engine_, target_);
+  bool over = false;
   drawInOrder(
       engine_, items_, [&](ObjectId id, const Sprite& s) { drawSprite(id, s); },
-      [&](ObjectId id, const Text& t) { drawText(affineOf(id), t.text, t.height, t.wrapWidth, t.color); },
-      [&](const ParticleSystem::Emitter& p) { drawParticles(p); });
-  drawOver();
+      [&](ObjectId id, const Text& t) {
+        drawText(affineOf(id), t.text, t.height, t.wrapWidth, t.color, t.outline, t.outlineColor);
+      },
+      [&](const ParticleSystem::Emitter& p) { drawParticles(p); },
+      [&](int order) {
+        if (!under || over || order < kOverBannerOrder) return;
+        drawOver();
+        over = true;
+      });
+  if (!over) drawOver();
   stats_.items = static_cast<int>(items_.size());
 }
 
@@ -100,7 +109,8 @@ void WebRenderer::drawSprite(ObjectId id, const Sprite& s) {
   for (const SpriteQuad& q : layout_.quads) image(pic, b, a, q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, s.color);
 }
 
-void WebRenderer::drawText(const Affine& a, std::string_view text, float height, float wrapWidth, Color c) {
+void WebRenderer::drawText(const Affine& a, std::string_view text, float height, float wrapWidth, Color c,
+                           float outline, Color outlineColor) {
   const float k = std::max(std::hypot(a.m00, a.m10), std::hypot(a.m01, a.m11));  // pixels per local unit
   const int px = pictureBucket(height * k, kTextBucketCap);
   const float unit = height / static_cast<float>(px);  // local units per text pixel
@@ -113,6 +123,9 @@ void WebRenderer::drawText(const Affine& a, std::string_view text, float height,
   put(static_cast<float>(px)), put(wrapPx);
   put(a.m00 * unit), put(a.m10 * unit), put(-a.m01 * unit), put(-a.m11 * unit), put(a.tx), put(a.ty);
   put(c.a), put(c.r), put(c.g), put(c.b);
+  // The letters' edge, in text pixels; stroked under the letters.
+  put(outline > 0 ? std::max(1.0f, outline / unit) : 0.0f);
+  put(outlineColor.a * c.a), put(outlineColor.r), put(outlineColor.g), put(outlineColor.b);
   ++stats_.texts;
 }
 

@@ -62,7 +62,8 @@ class WebRenderer {
   // The picture's slot, asking the page for it on first use; null until it has loaded.
   const Picture* picture(std::string_view name, int& id);
   void drawSprite(ObjectId id, const Sprite& s);
-  void drawText(const Affine& a, std::string_view text, float height, float wrapWidth, Color c);
+  void drawText(const Affine& a, std::string_view text, float height, float wrapWidth, Color c, float outline = 0,
+                Color outlineColor = {});
   void drawParticles(const ParticleSystem::Emitter& e);
   // What the ads SDK shows over the game.
   void drawOver();

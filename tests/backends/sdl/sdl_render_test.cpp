@@ -287,5 +287,104 @@ TEST_F(SdlRender, FullScreenAdCoversTheGameAndCrossesItsCloseButton) {
   EXPECT_TRUE(near(png->at(cx - d, cy + d), kWhite)) << "so does the other";
 }
 
+// Under the grown-ups' gate (order 900 up) the test banner lies under its
+// shade like the rest of the game; with safe controls off it stays on top.
+TEST_F(SdlRender, BannerGoesUnderTheGatesShade) {
+  for (const bool safe : {true, false}) {
+    SCOPED_TRACE(safe ? "safe controls on" : "safe controls off");
+    test::Harness h(kFixture, false);
+    h.engine().setViewport({1280, 720});
+    ASSERT_TRUE(h.engine().loadScene(0));
+    if (!safe) h.engine().settings().setInt(kSafeControlsSetting, 0);
+    auto owned = std::make_unique<AdsSim>(AdsSimSettings{.latency = 0});
+    AdsSim& sim = *owned;
+    plugInAds(h.engine(), std::move(owned));
+    sim.initialize({});
+    sim.update(1.0 / 60);
+    auto banner = sim.createBanner("unit", AdSize::smartBanner, AdPosition::top);
+    banner->load({});
+    sim.update(1.0 / 60);
+    ASSERT_TRUE(sim.onScreen({1280, 720}).banner);
+    // A shade of the gate's order over the top strip, where the banner is.
+    Object* shade = h.obj("redHigh");
+    shade->position = {0, 3.3f, 0};
+    shade->sprite->size = {14, 1};
+    shade->sprite->order = 900;
+    auto writer = makeScreenshotWriter(h.engine(), 1280, 720);
+    ASSERT_NE(writer, nullptr);
+    const std::string path = ::testing::TempDir() + "bah_sdl_banner_" + std::to_string(getpid()) + ".png";
+    ASSERT_TRUE(writer->write(path));
+    Png png(path);
+    std::remove(path.c_str());
+    ASSERT_TRUE(png.ok());
+    EXPECT_TRUE(near(png.at(100, 20), safe ? kRed : Rgb{255, 255, 255}));
+  }
+}
+
+// WCAG relative luminance and contrast ratio of two sRGB colours.
+double luminance(Rgb c) {
+  auto lin = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+double contrast(Rgb a, Rgb b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The finale's words over its sky, as the screenshot shows them: the
+// letters' edge stands out from every sky pixel round the words, and the
+// letters from their edge, by at least 3:1.
+TEST(SdlRenderFinale, WordsReadOnTheSky) {
+  struct Case {
+    const char* name;
+    int w, h;
+  };
+  for (const Case& c :
+       {Case{"16:9", 1280, 720}, Case{"4:3", 1024, 768}, Case{"square", 720, 720}, Case{"21:9", 2560, 1080}}) {
+    SCOPED_TRACE(c.name);
+    test::Harness h;
+    h.engine().setViewport({c.w, c.h});
+    ASSERT_TRUE(h.engine().loadScene(11));
+    h.seconds(3);  // before the confetti
+    const Object* cheer = h.obj("cheer");
+    ASSERT_TRUE(cheer && cheer->text);
+    auto writer = makeScreenshotWriter(h.engine(), c.w, c.h);
+    ASSERT_NE(writer, nullptr);
+    const std::string path = ::testing::TempDir() + "bah_sdl_cheer_" + std::to_string(getpid()) + ".png";
+    ASSERT_TRUE(writer->write(path));
+    Png png(path);
+    std::remove(path.c_str());
+    ASSERT_TRUE(png.ok());
+    const Vec3 at = h.pos("cheer");
+    const float half = cheer->text->height * 0.5f;
+    auto pixel = [&](float x, float y) {
+      const Vec2 s = h.engine().worldToScreen({x, y, 0});
+      return png.at(std::clamp(static_cast<int>(s.x), 0, c.w - 1), std::clamp(static_cast<int>(s.y), 0, c.h - 1));
+    };
+    // The edge: the darkest pixel among the words; the letters: the lightest.
+    Rgb edge{255, 255, 255}, fill{0, 0, 0};
+    for (float x = at.x - 4; x <= at.x + 4; x += 0.01f)
+      for (float y = at.y - half; y <= at.y + half; y += 0.01f) {
+        const Rgb p = pixel(x, y);
+        if (luminance(p) < luminance(edge)) edge = p;
+        if (luminance(p) > luminance(fill)) fill = p;
+      }
+    // The sky round the words: rows above and below them, and beside them.
+    double worstSky = 1e9, oldSky = 1e9;
+    for (float x = at.x - 4; x <= at.x + 4; x += 0.05f)
+      for (float y : {at.y + half + 0.15f, at.y - half - 0.15f}) {
+        worstSky = std::min(worstSky, contrast(edge, pixel(x, y)));
+        oldSky = std::min(oldSky, contrast(fill, pixel(x, y)));
+      }
+    std::printf("%s: edge on sky %.2f:1, letters on edge %.2f:1, letters on sky %.2f:1\n", c.name, worstSky,
+                contrast(fill, edge), oldSky);
+    EXPECT_GE(worstSky, 3.0);
+    EXPECT_GE(contrast(fill, edge), 3.0);
+  }
+}
+
 }  // namespace
 }  // namespace bah

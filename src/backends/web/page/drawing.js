@@ -44,12 +44,19 @@ function draw(base, count, textPtr) {
         ctx.textBaseline = 'middle';
         const lines = layout(text, px, wrap);
         const step = px * 1.2;
-        let y = -(lines.length - 1) * step * 0.5;
-        for (const line of lines) {
-          ctx.fillText(line, 0, y);
-          y += step;
+        const top = -(lines.length - 1) * step * 0.5;
+        // The letters' edge first, stroked twice its width so half shows round each letter.
+        const edge = F[i + 15];
+        if (edge > 0) {
+          ctx.globalAlpha = Math.min(1, F[i + 16]);
+          ctx.strokeStyle = css(F[i + 17], F[i + 18], F[i + 19]);
+          ctx.lineWidth = edge * 2;
+          ctx.lineJoin = 'round';
+          lines.forEach((line, n) => ctx.strokeText(line, 0, top + n * step));
+          ctx.globalAlpha = Math.min(1, F[i + 11]);
         }
-        i += 15;
+        lines.forEach((line, n) => ctx.fillText(line, 0, top + n * step));
+        i += 20;
         break;
       }
       case OP_RECT:
