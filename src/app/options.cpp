@@ -46,7 +46,7 @@ std::string roff(const std::string& text) {
 // The manual page, from the same options --help lists.
 std::string manPage(const CLI::App& app) {
   std::ostringstream m;
-  m << ".TH BUILD\\-A\\-HOUSE 6 \"" << BAH_RELEASE_DATE << "\" \"build\\-a\\-house " << BAH_VERSION << "\" \"Games\"\n"
+  m << R"(.TH BUILD\-A\-HOUSE 6 ")" << BAH_RELEASE_DATE << R"(" "build\-a\-house )" << BAH_VERSION << "\" \"Games\"\n"
     << ".SH NAME\nbuild\\-a\\-house \\- a house\\-building game for small children\n"
     << ".SH SYNOPSIS\n.B build\\-a\\-house\n[\\fIOPTIONS\\fR]\n"
     << ".SH DESCRIPTION\n"
@@ -61,7 +61,7 @@ std::string manPage(const CLI::App& app) {
     std::string names;
     for (const std::string& s : opt->get_snames()) names += (names.empty() ? "" : ", ") + ("\\fB\\-" + s + "\\fR");
     for (const std::string& l : opt->get_lnames())
-      names += (names.empty() ? "" : ", ") + ("\\fB\\-\\-" + roff(l) + "\\fR");
+      names += (names.empty() ? "" : ", ") + (R"(\fB\-\-)" + roff(l) + "\\fR");
     m << ".TP\n" << names;
     if (!opt->get_type_name().empty()) m << " \\fI" << roff(opt->get_type_name()) << "\\fR";
     m << "\n" << roff(opt->get_description()) << "\n";

@@ -54,7 +54,7 @@ game=$root/usr/games/build-a-house
 if readelf -S "$game" | grep -qE "\.symtab|\.debug_info"; then check "the binary is not stripped"; fail=1; fi
 id=$(readelf -n "$game" | sed -n 's/.*Build ID: //p')
 if [ -n "$id" ] && [ "$(readelf -n "$debug" 2>/dev/null | sed -n 's/.*Build ID: //p')" = "$id" ] &&
-   readelf -S "$debug" | grep -q debug_info && readelf -p .gnu_debuglink "$game" | grep -q "build-a-house.debug"; then
+   readelf -S "$debug" 2>/dev/null | grep -q debug_info && readelf -p .gnu_debuglink "$game" | grep -q "build-a-house.debug"; then
   check "stripped, its debug symbols in build/release/build-a-house.debug (its debuglink)"
 else
   check "no debug symbols for build id '$id' in build-a-house.debug"; fail=1
@@ -73,17 +73,20 @@ for size in 16 22 24 32 48 64 128 256 512; do
 done
 [ "$("$game" --version)" = "build-a-house $version" ] || { check "--version: $("$game" --version)"; fail=1; }
 
-# The manual page lists every option --help lists, each with its own words.
-man_text=$(gzip -dc "$root/usr/share/man/man6/build-a-house.6.gz" | sed 's/\\-/-/g; s/\\e/\\/g')
+# The manual page lists the options --help lists, each with the same words.
+man_text=$(gzip -dc "$root/usr/share/man/man6/build-a-house.6.gz" | sed 's/\\-/-/g; s/\\e/\\/g; s/\\f[BIR]//g')
 help_text=$("$game" --help)
 opts() { grep -oE -- '(^|[ ,])--?[a-zA-Z][a-zA-Z-]*' | sed 's/^[ ,]//' | sort -u; }
-if ! diff <(grep -E '^\s+-' <<<"$help_text" | opts) <(grep -A0 '^\.TP' -A1 <<<"$man_text" | grep -v '^\.TP' | sed 's/\\f[BIR]//g' | opts) >"$root/man.diff"; then
-  check "the manual page's options are not --help's (< --help, > the page):"; cat "$root/man.diff"; fail=1
+man_opts=$(sed -n '/^\.SH OPTIONS/,/^\.SH FILES/p' <<<"$man_text" | awk '/^\.TP/ { getline; print }')
+man_said=$(sed -n '/^\.SH OPTIONS/,/^\.SH FILES/p' <<<"$man_text" | awk '/^\.TP/ { getline; getline; print }')
+man_ok=1
+if ! diff <(grep -E '^\s+-' <<<"$help_text" | opts) <(opts <<<"$man_opts") >"$root/man.diff"; then
+  check "the manual page's options are not --help's (< --help, > the page):"; cat "$root/man.diff"; man_ok=0
 fi
 while IFS= read -r said; do
-  grep -qF -- "$said" <<<"$man_text" || { check "the manual page lacks: $said"; fail=1; }
-done < <(grep -E '^\s+-' <<<"$help_text" | sed -E 's/^\s+\S.*\S {2,}(\S.*)$/\1/' | grep -v '^\s')
-[ $fail = 0 ] && check "the manual page matches --help"
+  grep -qF -- "$said" <<<"$help_text" || { check "the manual page says what --help does not: $said"; man_ok=0; }
+done <<<"$man_said"
+if [ $man_ok = 1 ]; then check "the manual page matches --help"; else fail=1; fi
 
 # dpkg-shlibdeps finds the linked SDL2 libraries; SDL_mixer, loaded when the
 # sound opens, only by its name in the build files; the font is Debian's.
