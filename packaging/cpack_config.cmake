@@ -3,7 +3,7 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   # Without it CPack still writes a package, whose Depends names SDL_mixer only.
   find_program(BAH_DPKG_SHLIBDEPS dpkg-shlibdeps)
   if(NOT BAH_DPKG_SHLIBDEPS)
-    message(FATAL_ERROR "cpack: dpkg-shlibdeps is missing, the package's Depends would be short: apt-get install dpkg-dev")
+    message(FATAL_ERROR "no dpkg-shlibdeps, Depends would be short: apt-get install dpkg-dev")
   endif()
   # Every time stamp in the package is the last commit's (or, outside a git
   # checkout, the release day's): two builds of one commit are the same bytes.

@@ -18,13 +18,19 @@ trap 'rm -rf "$root"' EXIT
 
 package() {  # into $root/$1
   rm -f "$build"/build-a-house*_*.deb "$build"/build-a-house.debug
+  cmake --build "$build" -j 4 --target build-a-house icons package_docs >"$build/cpack.log" 2>&1 ||
+    { cat "$build/cpack.log"; echo "package: the build failed"; exit 1; }
   (cd "$build" && cpack -G DEB >cpack.log 2>&1) || { cat "$build/cpack.log"; echo "package: cpack failed"; exit 1; }
   mkdir -p "$root/$1"
   cp "$build"/build-a-house*_*.deb "$build"/build-a-house.debug "$root/$1/"
 }
 package first
-# Two builds of one commit are the same bytes, whatever the files' own times.
+# Two builds of one commit are the same bytes, whatever the files' own times:
+# the second with the program compiled (its entry point and options, where
+# the version is) and linked again.
 touch packaging/* assets/scenes/build.json
+rm -f "$build"/build-a-house "$build"/CMakeFiles/build-a-house.dir/src/app/main.cpp.o \
+  "$build"/CMakeFiles/bah_app.dir/src/app/options.cpp.o
 package second
 for f in "$root"/first/*; do
   if cmp -s "$f" "$root/second/${f##*/}"; then
