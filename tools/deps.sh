@@ -8,6 +8,9 @@ BAH_PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev
   fonts-comic-neue
+  # The release build takes Debian's hardening flags from dpkg-buildflags,
+  # and its package (cpack) reads the libraries' packages with dpkg-shlibdeps.
+  dpkg-dev binutils file
 )
 # The benchmarks (built where BAH_BENCH is on, as in the release preset):
 # Google Benchmark, and tweeny as the tween benchmark's peer.
@@ -16,8 +19,9 @@ BAH_PACKAGES+=("${BAH_BENCH_PACKAGES[@]}")
 # The web page: its build (tools/web/build.sh) and its browser test (tests/web/run.sh).
 BAH_WEB_BUILD_PACKAGES=(cmake ninja-build nlohmann-json3-dev emscripten node-acorn)
 BAH_WEB_TEST_PACKAGES=(chromium)  # and node with npm: see tests/web/run.sh
-# The Linux package: its build (cpack) and its check (tests/package/run.sh).
-BAH_PACKAGE_PACKAGES=(dpkg-dev desktop-file-utils appstream)
+# The Linux package's check (tests/package/run.sh): its build needs only
+# BAH_PACKAGES; the validators, lintian, and an X server for the window's class.
+BAH_PACKAGE_PACKAGES=(dpkg-dev desktop-file-utils appstream lintian xvfb xauth x11-utils)
 # The lint step of ./test: tools/lint/format.sh and tools/lint/tidy.sh.
 BAH_LINT_PACKAGES=(clang-format clang-tidy python3)
 

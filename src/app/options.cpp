@@ -5,6 +5,14 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <sstream>
+
+#ifndef BAH_VERSION
+#define BAH_VERSION "0"
+#endif
+#ifndef BAH_RELEASE_DATE
+#define BAH_RELEASE_DATE ""
+#endif
 
 namespace bah {
 
@@ -23,10 +31,62 @@ std::function<std::string(const std::string&)> seconds(double lo, bool loAllowed
   };
 }
 
+// Text as roff reads it: a backslash or a hyphen taken literally, no request at a line's start.
+std::string roff(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\') out += "\\e";
+    else if (c == '-') out += "\\-";
+    else out += c;
+  }
+  if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
+  return out;
+}
+
+// The manual page, from the same options --help lists.
+std::string manPage(const CLI::App& app) {
+  std::ostringstream m;
+  m << R"(.TH BUILD\-A\-HOUSE 6 ")" << BAH_RELEASE_DATE << R"(" "build\-a\-house )" << BAH_VERSION << "\" \"Games\"\n"
+    << ".SH NAME\nbuild\\-a\\-house \\- a house\\-building game for small children\n"
+    << ".SH SYNOPSIS\n.B build\\-a\\-house\n[\\fIOPTIONS\\fR]\n"
+    << ".SH DESCRIPTION\n"
+    << "A child clears the site with a digging machine, cuts boards with a saw machine, drives the truck,\n"
+    << "lays pieces on their outlines, puts up walls and a roof, drives nails with a hammer, lays a lawn\n"
+    << "and a wall and spray\\-paints the walls. A bobbing arrow shows where each piece goes.\n"
+    << ".PP\nIn a window F11 or Alt+Enter switches full screen and M mutes; the window's size, place and\n"
+    << "full screen are kept for the next start unless given on the command line.\n"
+    << ".SH OPTIONS\n";
+  for (const CLI::Option* opt : app.get_options()) {
+    if (opt->get_group().empty()) continue;  // hidden, as in --help
+    std::string names;
+    for (const std::string& s : opt->get_snames()) names += (names.empty() ? "" : ", ") + ("\\fB\\-" + s + "\\fR");
+    for (const std::string& l : opt->get_lnames())
+      names += (names.empty() ? "" : ", ") + (R"(\fB\-\-)" + roff(l) + "\\fR");
+    m << ".TP\n" << names;
+    if (!opt->get_type_name().empty()) m << " \\fI" << roff(opt->get_type_name()) << "\\fR";
+    m << "\n" << roff(opt->get_description()) << "\n";
+  }
+  m << ".SH FILES\n"
+    << ".TP\n\\fI$XDG_DATA_HOME/BuildAHouse/build\\-a\\-house/settings.json\\fR (else under "
+       "\\fI~/.local/share\\fR)\n"
+    << "Settings: the sound switch and the window's size, place and full screen (\\fB\\-\\-settings\\fR "
+       "names another file).\n"
+    << ".TP\n\\fI$XDG_CACHE_HOME/build\\-a\\-house/pictures\\fR (else \\fI~/.cache/build\\-a\\-house/pictures\\fR)\n"
+    << "Rasterised pictures kept for a faster next start; safe to delete.\n"
+    << ".TP\n\\fI/usr/share/games/build\\-a\\-house/assets\\fR\n"
+    << "Scenes, pictures and sounds (\\fB\\-\\-assets\\fR names another folder).\n"
+    << ".SH EXIT STATUS\n0 when the run ended as asked, 1 on an error, 2 on a bad argument.\n";
+  return m.str();
+}
+
 }  // namespace
 
 std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   CLI::App app{"Build a House: a children's house-building game", "build-a-house"};
+  app.set_version_flag("-V,--version", std::string("build-a-house ") + BAH_VERSION);
+  bool man = false;
+  // Hidden: the build makes the manual page with it.
+  app.add_flag("--man-page", man, "Print the manual page (roff)")->group("");
   app.add_flag("--headless", o.headless, "Run without a window or audio device (tests, CI, demos)");
   app.add_option("--scene", o.scene, "Start at this build index (0 menu, 1-10 scenes, 11 finale)")
       ->check(CLI::Range(0, 99));
@@ -74,6 +134,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
     return 0;
+  } catch (const CLI::CallForVersion& e) {
+    std::cout << e.what() << "\n";
+    return 0;
   } catch (const CLI::ParseError& e) {
     std::string what = e.what();
     for (char& c : what)
@@ -81,6 +144,11 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     std::fprintf(stderr, "build-a-house: %s (see --help)\n", what.c_str());
     return 2;
   }
+  if (man) {
+    std::cout << manPage(app);
+    return 0;
+  }
+  o.windowGiven = app.count("--width") + app.count("--height") + app.count("--fullscreen") > 0;
   return std::nullopt;
 }
 

@@ -16,6 +16,7 @@ struct Options {
   double screenshotEvery = 0;
   int width = 1280, height = 720;
   bool fullscreen = false;
+  bool windowGiven = false;           // --width, --height or --fullscreen: the saved window is not used
   std::string adsNetwork = "online";  // online | offline | flaky
   std::string adsFail = "never";      // never | always | N (every n-th load)
   double adsLatency = 0.5;
@@ -32,7 +33,7 @@ struct Options {
 constexpr double kMaxSeconds = 9e15;
 
 // Parses the command line. Returns the exit code to stop with (0 after
-// --help, 2 after one line naming the bad argument) or nothing to run on.
+// --help, --version or --man-page; 2 after one line naming the bad argument) or nothing to run on.
 std::optional<int> parseOptions(int argc, char** argv, Options& out);
 
 }  // namespace bah

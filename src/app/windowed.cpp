@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -17,6 +18,7 @@
 #include "app/options.hpp"
 #include "app/run_driver.hpp"
 #include "app/screenshots.hpp"
+#include "app/window_place.hpp"
 #include "backends/sdl/audio.hpp"
 #include "backends/sdl/input.hpp"
 #include "backends/sdl/offscreen.hpp"
@@ -25,6 +27,7 @@
 #include "backends/sdl/sdl_device.hpp"
 #include "backends/sdl/window_state.hpp"
 #include "engine/engine.hpp"
+#include "engine/settings.hpp"
 #include "shell/mainmenu.hpp"
 
 namespace bah {
@@ -74,8 +77,18 @@ void setIcon(SDL_Window* window, const SceneLoader& loader) {
   }
 }
 
+// The window's class (X11's WM_CLASS, Wayland's app id) is the menu entry's
+// name, so a desktop shell matches the window to its entry and icon. SDL
+// reads it from the environment; one set by the user stays.
+void nameWindowClass() {
+  constexpr const char* kAppId = "com.buildahouse.kids";  // packaging/com.buildahouse.kids.desktop
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
+}
+
 // Hints first: SDL reads them when it starts. False after one error line.
 bool startVideo() {
+  nameWindowClass();
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");  // the back key reaches the game as SDLK_AC_BACK
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // a child's first tap plays, not just focuses
@@ -87,20 +100,50 @@ bool startVideo() {
   return true;
 }
 
+// SDL's drivers that show nothing (tests name them).
+bool invisibleDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+}
+
+// The window of the last start, from the settings file, on the screens now
+// present; a window no one sees neither takes nor leaves one.
+WindowPlace savedWindowPlace(const Options& o, const std::string& prefPath) {
+  Settings saved;
+  if (!invisibleDriver()) saved.open(o.settings.empty() ? prefPath : o.settings, nullptr);  // the engine reports errors
+  std::vector<DisplayRect> screens;
+  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayBounds(i, &r) == 0) screens.push_back({r.x, r.y, r.w, r.h});
+  }
+  return chooseWindowPlace(o, saved, screens);
+}
+
+void keepWindowPlace(SDL_Window* window, Settings& settings) {
+  const Uint32 flags = SDL_GetWindowFlags(window);
+  if (invisibleDriver() || (flags & SDL_WINDOW_MINIMIZED)) return;
+  WindowPlace now;
+  now.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_GetWindowSize(window, &now.width, &now.height);
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window, &x, &y);
+  now.x = x;
+  now.y = y;
+  rememberWindowPlace(settings, now);
+}
+
 // The window and its renderer, vsync where there is one. False after one error line.
-bool openWindow(const Options& o, Window& w) {
+bool openWindow(const WindowPlace& place, Window& w) {
   // SDL falls back to drivers that show nothing; a window no one can see is
   // only what was asked for when a driver was named.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const bool invisible = driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
-  if (invisible && !SDL_getenv("SDL_VIDEODRIVER")) {
+  if (invisibleDriver() && !SDL_getenv("SDL_VIDEODRIVER")) {
     std::fprintf(stderr, "build-a-house: cannot open a window; run with --headless\n");
     return false;
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  w.window =
-      SDL_CreateWindow("Build a House", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  if (place.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  w.window = SDL_CreateWindow("Build a House", place.x.value_or(SDL_WINDOWPOS_CENTERED),
+                              place.y.value_or(SDL_WINDOWPOS_CENTERED), place.width, place.height, flags);
   if (w.window) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (w.window && !w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
   if (!w.renderer) {
@@ -297,12 +340,12 @@ int runWindowed(const Options& o, const std::string& assets) {
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
   if (!startVideo()) return 1;
+  const std::string prefPath = settingsPath();
   Window w;
-  if (!openWindow(o, w)) return 1;
+  if (!openWindow(savedWindowPlace(o, prefPath), w)) return 1;
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(w.renderer, &info);
   FramePacer pace(info);
-  const std::string prefPath = settingsPath();
 
   // Declared before the engine: components still talk to them while it goes.
   SdlDevice device(w.window, SdlDevice::networkFrom(o.adsNetwork));
@@ -317,6 +360,7 @@ int runWindowed(const Options& o, const std::string& assets) {
   driver.deviceQuit = [&device] { return device.quitAsked(); };
   if (!driver.start(makeScreenshotWriter)) return 1;
   loop.run(driver, pace);
+  keepWindowPlace(w.window, engine.settings());
   return driver.finish();
 }
 

@@ -95,6 +95,25 @@ TEST(CommandLine, HelpListsTheSwitches) {
     EXPECT_NE(all.find(sw), std::string::npos) << sw;
 }
 
+TEST(CommandLine, VersionAndTheManualPageStopBeforeAnyRun) {
+  for (const char* v : {"--version", "-V"}) {
+    const ProcessRun r = run(v);
+    EXPECT_EQ(r.code, 0) << v;
+    ASSERT_EQ(r.lines.size(), 1u) << v;
+    EXPECT_EQ(r.lines[0].rfind("build-a-house ", 0), 0u) << r.lines[0];
+  }
+  // The page is made from the option table: every switch --help names is
+  // there (in roff, a hyphen is "\-"), and the hidden one is not.
+  const ProcessRun man = run("--man-page");
+  EXPECT_EQ(man.code, 0);
+  std::string page;
+  for (auto& l : man.lines) page += l + "\n";
+  EXPECT_EQ(page.rfind(".TH BUILD", 0), 0u) << page.substr(0, 80);
+  for (const char* sw : {"headless", "version", "scene", R"(monkey\-events)", R"(autoplay\-limit)", "settings"})
+    EXPECT_NE(page.find(std::string(R"(\fB\-\-)") + sw + R"(\fR)"), std::string::npos) << sw;
+  EXPECT_EQ(page.find(R"(man\-page)"), std::string::npos);
+}
+
 TEST(CommandLine, AFixtureSceneRunsHeadlessWritingBothJsonLinesFiles) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / "bah_cli_test";

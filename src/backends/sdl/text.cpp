@@ -1,6 +1,7 @@
 #include "backends/sdl/text.hpp"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/log.hpp"
 #include "engine/scene_loader.hpp"
@@ -30,9 +31,11 @@ bool TextCache::openFont() {
     log_.error(std::string(kFont) + ": path leaves the assets folder");
     return false;
   }
+  std::error_code ec;
+  if (!std::filesystem::exists(full, ec)) full = kSystemFont;
   font_ = TTF_OpenFont(full.c_str(), 32);
   if (!font_) {
-    log_.error(std::string(kFont) + ": cannot open the font (" + TTF_GetError() + ")");
+    log_.error(full + ": cannot open the font (" + TTF_GetError() + ")");
     return false;
   }
   fontPx_ = 32;

@@ -16,6 +16,8 @@ class SceneLoader;
 class TextCache {
  public:
   static constexpr const char* kFont = "fonts/ComicNeue-Bold.otf";
+  // Installed, the assets carry no font: Debian's fonts-comic-neue has it.
+  static constexpr const char* kSystemFont = "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf";
 
   struct Line {
     SDL_Texture* texture = nullptr;
