@@ -1,0 +1,34 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace bah {
+
+// Reading and writing the game's files so that no file can hang, flood or
+// redirect it: a FIFO or a device is refused, not opened for ever; a file
+// past its cap is refused before it is read; new files are made under a
+// name nobody could have guessed, never through a link planted there.
+
+// Reads the regular file at `path`, at most `maxBytes` of it, into `text`.
+// What was wrong ("is not a regular file", "is larger than 1024 KB", ...),
+// or empty. `missing` is set when nothing is there at all.
+std::string readRegularFile(const std::string& path, std::size_t maxBytes, std::string& text, bool& missing);
+std::string readRegularFile(const std::string& path, std::size_t maxBytes, std::string& text);
+
+// Whether `path` is a regular file of at most `maxBytes`, for files a
+// library opens itself (fonts, sounds); the same words as above, or empty.
+std::string checkRegularFile(const std::string& path, std::size_t maxBytes);
+
+// "is larger than 1024 KB", "... 64 MB": the cap in the words of the lines above.
+std::string largerThan(std::size_t maxBytes);
+
+// Creates a new file `prefix` + a random tail with O_EXCL and O_NOFOLLOW:
+// its descriptor and its name in `made`, or -1 with errno set.
+int createUnique(const std::string& prefix, std::string& made, int mode = 0644);
+
+// Writes all of `data` to `fd`, through short writes and signals; false
+// with errno set (ENOSPC, EFBIG, EIO) when the device took less.
+bool writeAll(int fd, std::string_view data);
+
+}  // namespace bah
