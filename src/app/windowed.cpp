@@ -25,6 +25,7 @@
 #include "backends/sdl/sdl_device.hpp"
 #include "backends/sdl/window_state.hpp"
 #include "engine/engine.hpp"
+#include "engine/files.hpp"
 
 namespace bah {
 
@@ -52,9 +53,9 @@ struct Window {
 void setIcon(SDL_Window* window, const SceneLoader& loader) {
   constexpr int kSide = 64;
   for (const char* name : {"sprites/house_finished.svg", "sprites/btn_next.svg", "sprites/truck.svg"}) {
-    std::string full;
-    if (!loader.resolve(name, full)) continue;
-    SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
+    std::string full, bytes;
+    if (!loader.resolve(name, full) || !readRegularFile(full, kMaxPictureFile, bytes).empty()) continue;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) continue;
     SDL_Surface* pic = IMG_LoadSizedSVG_RW(rw, kSide, kSide);
     SDL_RWclose(rw);

@@ -74,7 +74,7 @@ std::string readRegularFile(const std::string& path, std::size_t maxBytes, std::
   return missing ? "is missing" : why;
 }
 
-int createUnique(const std::string& prefix, std::string& made, int mode) {
+int createUnique(const std::string& prefix, std::string& made, int mode, int dirFd) {
   static std::atomic<unsigned> counter{0};
   thread_local std::mt19937_64 random{std::random_device{}() ^ (static_cast<std::uint64_t>(::getpid()) << 32)};
   for (int attempt = 0; attempt < 16; ++attempt) {
@@ -82,7 +82,7 @@ int createUnique(const std::string& prefix, std::string& made, int mode) {
     std::snprintf(tail, sizeof tail, ".%016llx%04x", static_cast<unsigned long long>(random()),
                   counter.fetch_add(1) & 0xffffu);
     made = prefix + tail;
-    const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+    const int fd = ::openat(dirFd >= 0 ? dirFd : AT_FDCWD, made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
                           static_cast<mode_t>(mode));
     if (fd >= 0 || errno != EEXIST) return fd;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/files.hpp"
 #include "engine/log.hpp"
 #include "engine/scene_loader.hpp"
 
@@ -28,6 +29,11 @@ bool TextCache::openFont() {
   std::string full;
   if (!loader_.resolve(kFont, full)) {
     log_.error(std::string(kFont) + ": path leaves the assets folder");
+    return false;
+  }
+  // SDL_ttf opens the file itself: a FIFO or a huge file is refused first.
+  if (const std::string why = checkRegularFile(full, kMaxMediaFile); !why.empty()) {
+    log_.error(std::string(kFont) + ": " + why);
     return false;
   }
   font_ = TTF_OpenFont(full.c_str(), 32);
