@@ -21,6 +21,9 @@
 
 #include "backends/sdl/offscreen.hpp"
 #include "backends/sdl/picture_store.hpp"
+#include "backends/sdl/pictures.hpp"
+#include "engine/log.hpp"
+#include "engine/scene_loader.hpp"
 #include "common/harness.hpp"
 
 namespace bah {
@@ -389,6 +392,66 @@ TEST_F(PictureStoreTest, TheFolderStaysUnderItsCapAndOffANearlyFullDisk) {
   EXPECT_EQ(why, "the disk is nearly full");
   SDL_FreeSurface(s);
   EXPECT_TRUE(files().empty());
+}
+
+// Picture files a scene may name: each refused with one line naming the
+// file and the cause, before SDL_image is asked to read it.
+TEST(PictureFiles, AHostilePictureIsRefusedWithOneLine) {
+  const fs::path root = fs::path(::testing::TempDir()) / ("bah_pictures_" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "sprites");
+  const auto png = [](std::uint32_t w, std::uint32_t hgt) {
+    std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (const std::uint32_t v : {w, hgt})
+      for (int sh = 24; sh >= 0; sh -= 8) b += static_cast<char>((v >> sh) & 0xff);
+    return b + std::string("\x08\x06\0\0\0", 5) + std::string(4, '\0');  // depth, colour type, ...; CRC
+  };
+  struct Case {
+    const char* file;
+    std::function<void(const fs::path&)> make;
+    const char* says;
+  } cases[] = {
+      {"huge.png", [&](const fs::path& p) { std::ofstream(p, std::ios::binary) << png(30000, 30000); },
+       "sprites/huge.png: PNG of 30000 x 30000 pixels, more than 4096 a side"},
+      {"wide.png", [&](const fs::path& p) { std::ofstream(p, std::ios::binary) << png(20000, 10); },
+       "sprites/wide.png: PNG of 20000 x 10 pixels, more than 4096 a side"},
+      {"fifo.svg", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       "sprites/fifo.svg: is not a regular file"},
+      {"big.svg",
+       [](const fs::path& p) {
+         std::ofstream(p) << "<svg width=\"10\" height=\"10\">";
+         fs::resize_file(p, std::uintmax_t{35} << 20);
+       },
+       "sprites/big.svg: is larger than 1024 KB"},
+      {"photo.jpg", [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "\xff\xd8\xff\xe0 not ours"; },
+       "sprites/photo.jpg: not an SVG or PNG picture"},
+  };
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+  ASSERT_NE(renderer, nullptr);
+  SceneLoader loader(root.string());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    c.make(root / "sprites" / c.file);
+    Clock clock;
+    Log log(clock);
+    log.keepLines(true);
+    log.echoErrors = false;
+    PictureCache cache(renderer, loader, log);
+    auto got = std::async(std::launch::async, [&] { return cache.file(c.file) == nullptr && cache.file(c.file) == nullptr; });
+    if (got.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      const int fd = ::open((root / "sprites" / c.file).c_str(), O_WRONLY | O_NONBLOCK);
+      got.wait();
+      if (fd >= 0) ::close(fd);
+      FAIL() << "reading the picture blocked";
+    }
+    EXPECT_TRUE(got.get());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].text, c.says);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(target);
+  fs::remove_all(root);
 }
 
 }  // namespace
