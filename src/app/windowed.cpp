@@ -110,14 +110,23 @@ bool openWindow(const Options& o, Window& w) {
   return true;
 }
 
-// The player's settings file in SDL's folder for this game; empty without one.
-std::string settingsPath() {
+// The player's settings file in SDL's folder for this game; empty, and
+// why, without one (a read-only HOME: SDL cannot make the folder).
+std::string settingsPath(std::string& why) {
   std::string path;
   if (char* pref = SDL_GetPrefPath("BuildAHouse", "build-a-house")) {
     path = std::string(pref) + "settings.json";
     SDL_free(pref);
+  } else {
+    why = SDL_GetError();
   }
   return path;
+}
+
+// Played on without a settings file, the grown-up's sound choice is not kept: said once.
+void sayNoSettingsFolder(Engine& engine, const Options& o, const std::string& why) {
+  if (o.settings.empty() && !why.empty())
+    engine.log().error("settings: no folder to keep them in (" + why + "); the sound choice is not kept");
 }
 
 void logRenderer(Engine& engine, SDL_Renderer* renderer, const SDL_RendererInfo& info) {
@@ -301,7 +310,8 @@ int runWindowed(const Options& o, const std::string& assets) {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(w.renderer, &info);
   FramePacer pace(info);
-  const std::string prefPath = settingsPath();
+  std::string noPrefPath;
+  const std::string prefPath = settingsPath(noPrefPath);
 
   // Declared before the engine: components still talk to them while it goes.
   SdlDevice device(w.window, SdlDevice::networkFrom(o.adsNetwork));
@@ -309,6 +319,7 @@ int runWindowed(const Options& o, const std::string& assets) {
   Engine engine(device, audio, assets);
   device.setLog(&engine.log());
   if (!setupEngine(engine, o, prefPath)) return 1;
+  sayNoSettingsFolder(engine, o, noPrefPath);
   logRenderer(engine, w.renderer, info);
   WindowLoop loop(w, device, audio, engine);
 
