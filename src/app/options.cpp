@@ -35,7 +35,8 @@ bool sameFile(const std::string& a, const std::string& b) {
   if (!ea && !eb && ca == "/dev/null" && cb == ca) return false;  // nothing is kept there to tear
   if (!ea && !eb && ca == cb) return true;
   // std::filesystem::equivalent refuses pipes and devices: the file itself, by its inode.
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino && !S_ISCHR(sa.st_mode);
 }

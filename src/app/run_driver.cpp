@@ -121,8 +121,8 @@ int RunDriver::finish() {
     code = verdict();
   }
   // Every line the log and the trace took, on the disk, or the run failed.
-  for (const auto& close : {+[](Engine& e, std::string& why) { return e.trace().closeJson(why); },
-                            +[](Engine& e, std::string& why) { return e.log().closeJson(why); }}) {
+  for (const auto& close : {+[](Engine&e, std::string&why) { return e.trace().closeJson(why); },
+                            +[](Engine&e, std::string&why) { return e.log().closeJson(why); }}) {
     std::string why;
     if (!close(e_, why)) {
       std::fprintf(stderr, "build-a-house: %s\n", why.c_str());

@@ -82,8 +82,8 @@ int createUnique(const std::string& prefix, std::string& made, int mode, int dir
     std::snprintf(tail, sizeof tail, ".%016llx%04x", static_cast<unsigned long long>(random()),
                   counter.fetch_add(1) & 0xffffu);
     made = prefix + tail;
-    const int fd = ::openat(dirFd >= 0 ? dirFd : AT_FDCWD, made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
-                          static_cast<mode_t>(mode));
+    const int fd = ::openat(dirFd >= 0 ? dirFd : AT_FDCWD, made.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;

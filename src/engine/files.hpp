@@ -13,10 +13,10 @@ namespace bah {
 // Caps far above the game's own files (its largest scene is 11 KB, its
 // largest picture 20 KB, its longest sound 0.5 MB), far below what would
 // cost a child's tablet its memory or a minute.
-constexpr std::size_t kMaxDataFile = std::size_t{1} << 20;      // a scene, the build list, particle presets
-constexpr std::size_t kMaxPictureFile = std::size_t{1} << 20;   // an SVG or PNG file
-constexpr std::size_t kMaxMediaFile = std::size_t{16} << 20;    // a sound or a font
-constexpr int kMaxPictureSide = 4096;                           // pixels a PNG's header may claim
+constexpr std::size_t kMaxDataFile = std::size_t{1} << 20;     // a scene, the build list, particle presets
+constexpr std::size_t kMaxPictureFile = std::size_t{1} << 20;  // an SVG or PNG file
+constexpr std::size_t kMaxMediaFile = std::size_t{16} << 20;   // a sound or a font
+constexpr int kMaxPictureSide = 4096;                          // pixels a PNG's header may claim
 
 // Reads the regular file at `path`, at most `maxBytes` of it, into `text`.
 // What was wrong ("is not a regular file", "is larger than 1024 KB", ...),

@@ -161,19 +161,15 @@ TEST(Signals, EachStopSignalEndsTheRunWithItsFilesWholeAndSettingsSaved) {
       TempDir t;
       const fs::path log = t.dir / "log.json", trace = t.dir / "trace.json", settings = t.dir / "settings.json";
       std::vector<std::string> args = host.args;
-      for (const std::string a : {"--seed", "7", "--log-json", log.c_str(), "--trace", trace.c_str(), "--settings",
-                                  settings.c_str()})
+      for (const std::string a :
+           {"--seed", "7", "--log-json", log.c_str(), "--trace", trace.c_str(), "--settings", settings.c_str()})
         args.push_back(a);
       std::vector<std::string> env = host.env;
       env.push_back("XDG_CACHE_HOME=" + (t.dir / "cache").string());
       Game game(args, env);
       const bool headless = std::string(host.name) == "headless";
       // Started and playing: the first scene is in the trace (and, headless, a setting was saved).
-      ASSERT_TRUE(waitFor(
-          [&] {
-            return linesOf(trace).size() > 2 && (!headless || fs::exists(settings));
-          },
-          20))
+      ASSERT_TRUE(waitFor([&] { return linesOf(trace).size() > 2 && (!headless || fs::exists(settings)); }, 20))
           << "the game did not start";
       game.send(s.sig);
       const Exit e = game.wait(10);
@@ -204,9 +200,13 @@ TEST(Writers, AFullDeviceIsExitCode1WithOneLineNamingTheFile) {
     rlim_t fileLimit;
     std::string says;
   } cases[] = {
-      {"trace to /dev/full", {"--trace", "/dev/full"}, 0,
+      {"trace to /dev/full",
+       {"--trace", "/dev/full"},
+       0,
        "build-a-house: /dev/full: cannot write (No space left on device)"},
-      {"log to /dev/full", {"--log-json", "/dev/full"}, 0,
+      {"log to /dev/full",
+       {"--log-json", "/dev/full"},
+       0,
        "build-a-house: /dev/full: cannot write (No space left on device)"},
       {"trace past the disk's room",
        {"--trace", (t.dir / "trace.json").string()},

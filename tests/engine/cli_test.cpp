@@ -223,14 +223,16 @@ TEST(CommandLine, NoFolderForTheSettingsIsOneLine) {
   std::ofstream(blocker) << "a file where HOME's folders would be";
   const ProcessRun r = run("--assets " + std::string(BAH_ASSETS_DIR) + " --seconds 0.3",
                            "-u XDG_DATA_HOME SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "
-                           "XDG_CACHE_HOME=" + blocker.string() + "_cache HOME=" + blocker.string() + "/home");
+                           "XDG_CACHE_HOME=" +
+                               blocker.string() + "_cache HOME=" + blocker.string() + "/home");
   fs::remove(blocker);
   fs::remove_all(blocker.string() + "_cache");
   EXPECT_EQ(r.code, 0) << joined(r);
   int lines = 0;
   for (const std::string& l : r.lines)
     lines += l.find("error: settings: no folder to keep them in") == 0 &&
-             l.find(blocker.string() + "/home") != std::string::npos && l.find("the sound choice is not kept") != std::string::npos;
+             l.find(blocker.string() + "/home") != std::string::npos &&
+             l.find("the sound choice is not kept") != std::string::npos;
   EXPECT_EQ(lines, 1) << joined(r);
 }
 

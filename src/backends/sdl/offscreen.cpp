@@ -61,14 +61,17 @@ std::size_t bufferWrite(SDL_RWops* rw, const void* data, std::size_t size, std::
 
 Sint64 bufferSeek(SDL_RWops* rw, Sint64 offset, int whence) {
   auto* b = static_cast<Buffer*>(rw->hidden.unknown.data1);
-  const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? static_cast<Sint64>(b->at)
-                                                                          : static_cast<Sint64>(b->bytes.size());
+  const Sint64 base = whence == RW_SEEK_SET   ? 0
+                      : whence == RW_SEEK_CUR ? static_cast<Sint64>(b->at)
+                                              : static_cast<Sint64>(b->bytes.size());
   if (base + offset < 0) return -1;
   b->at = static_cast<std::size_t>(base + offset);
   return base + offset;
 }
 
-Sint64 bufferSize(SDL_RWops* rw) { return static_cast<Sint64>(static_cast<Buffer*>(rw->hidden.unknown.data1)->bytes.size()); }
+Sint64 bufferSize(SDL_RWops* rw) {
+  return static_cast<Sint64>(static_cast<Buffer*>(rw->hidden.unknown.data1)->bytes.size());
+}
 
 std::size_t bufferRead(SDL_RWops*, void*, std::size_t, std::size_t) { return 0; }
 

@@ -10,7 +10,7 @@
 namespace bah {
 
 struct PictureStoreLimits {
-  std::uintmax_t maxBytes = std::uintmax_t{96} << 20;  // the folder never holds more
+  std::uintmax_t maxBytes = std::uintmax_t{96} << 20;   // the folder never holds more
   std::uintmax_t keepBytes = std::uintmax_t{64} << 20;  // what pruning leaves
   std::uintmax_t minFree = std::uintmax_t{256} << 20;   // space on the disk that no write takes
 };

@@ -55,9 +55,10 @@ std::string_view attribute(std::string_view tag, std::string_view name) {
 
 bool pngSize(std::string_view bytes, std::uint32_t& w, std::uint32_t& h) {
   // The signature, then the IHDR chunk: its length, its name, width and height big-endian.
-  static constexpr unsigned char kHead[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-  if (bytes.size() < sizeof kHead + 8 || bytes.compare(0, sizeof kHead, reinterpret_cast<const char*>(kHead),
-                                                       sizeof kHead) != 0)
+  static constexpr unsigned char kHead[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                            0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+  if (bytes.size() < sizeof kHead + 8 ||
+      bytes.compare(0, sizeof kHead, reinterpret_cast<const char*>(kHead), sizeof kHead) != 0)
     return false;
   const auto be32 = [&](std::size_t at) {
     std::uint32_t v = 0;
@@ -161,7 +162,8 @@ void PictureCache::surfaceFor(Job& job) const {
     const float longSide = std::max(f.width, f.height), shortSide = std::min(f.width, f.height);
     const int expected = static_cast<int>(std::ceil(static_cast<float>(job.bucket) * shortSide / longSide));
     const int got = std::min(job.surface->w, job.surface->h);
-    if (std::max(job.surface->w, job.surface->h) == job.bucket && std::abs(got - expected) <= std::max(2, expected / 100))
+    if (std::max(job.surface->w, job.surface->h) == job.bucket &&
+        std::abs(got - expected) <= std::max(2, expected / 100))
       return;
     SDL_FreeSurface(job.surface);
     job.surface = nullptr;

@@ -22,9 +22,9 @@
 #include "backends/sdl/offscreen.hpp"
 #include "backends/sdl/picture_store.hpp"
 #include "backends/sdl/pictures.hpp"
+#include "common/harness.hpp"
 #include "engine/log.hpp"
 #include "engine/scene_loader.hpp"
-#include "common/harness.hpp"
 
 namespace bah {
 namespace {
@@ -237,10 +237,23 @@ TEST_F(PictureStoreTest, AHostileStoreIsAMissAndNeverWrittenThrough) {
   const auto link = [&](const fs::path& at) { fs::create_symlink(victim, at); };
   const Case cases[] = {
       {"a link at the picture's name", [&] { link(dir_ / name); }, true, ""},
-      {"a link at the old temp name", [&] { link(dir_ / (name + ".part" + std::to_string(getpid()) + "-" + std::to_string(SDL_ThreadID()))); }, true, ""},
-      {"the folder a link", [&] { fs::remove_all(dir_); fs::create_directory_symlink(outside, dir_); }, false, "is a symbolic link"},
-      {"the folder someone else's", [&] { ASSERT_EQ(::chown(dir_.c_str(), 4242, 4242), 0); }, false, "is not the user's own folder"},
-      {"the folder a file", [&] { fs::remove_all(dir_); std::ofstream(dir_) << "x"; }, false, "is not a folder"},
+      {"a link at the old temp name",
+       [&] { link(dir_ / (name + ".part" + std::to_string(getpid()) + "-" + std::to_string(SDL_ThreadID()))); }, true,
+       ""},
+      {"the folder a link",
+       [&] {
+         fs::remove_all(dir_);
+         fs::create_directory_symlink(outside, dir_);
+       },
+       false, "is a symbolic link"},
+      {"the folder someone else's", [&] { ASSERT_EQ(::chown(dir_.c_str(), 4242, 4242), 0); }, false,
+       "is not the user's own folder"},
+      {"the folder a file",
+       [&] {
+         fs::remove_all(dir_);
+         std::ofstream(dir_) << "x";
+       },
+       false, "is not a folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -294,7 +307,7 @@ TEST_F(PictureStoreTest, AFileThatLiesOrBlocksIsAMissAtOnce) {
   const fs::path file = files()[0];
   const std::string good = readAll(file);
   std::string huge = good.substr(0, 24);
-  huge[8] = 0, huge[9] = 0x20, huge[10] = 0, huge[11] = 0;  // 8192 wide
+  huge[8] = 0, huge[9] = 0x20, huge[10] = 0, huge[11] = 0;    // 8192 wide
   huge[12] = 0, huge[13] = 0x20, huge[14] = 0, huge[15] = 0;  // 8192 high
   struct Case {
     const char* what;
@@ -302,7 +315,8 @@ TEST_F(PictureStoreTest, AFileThatLiesOrBlocksIsAMissAtOnce) {
   } cases[] = {
       {"a FIFO", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
       {"24 bytes claiming 8192 x 8192", [&] { std::ofstream(file, std::ios::binary) << huge; }},
-      {"a link to a good file", [&] {
+      {"a link to a good file",
+       [&] {
          std::ofstream(dir_ / "good", std::ios::binary) << good;
          fs::create_symlink(dir_ / "good", file);
        }},
@@ -438,7 +452,8 @@ TEST(PictureFiles, AHostilePictureIsRefusedWithOneLine) {
     log.keepLines(true);
     log.echoErrors = false;
     PictureCache cache(renderer, loader, log);
-    auto got = std::async(std::launch::async, [&] { return cache.file(c.file) == nullptr && cache.file(c.file) == nullptr; });
+    auto got =
+        std::async(std::launch::async, [&] { return cache.file(c.file) == nullptr && cache.file(c.file) == nullptr; });
     if (got.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
       const int fd = ::open((root / "sprites" / c.file).c_str(), O_WRONLY | O_NONBLOCK);
       got.wait();
