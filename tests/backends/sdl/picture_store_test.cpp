@@ -384,14 +384,13 @@ TEST_F(PictureStoreTest, TheFolderStaysUnderItsCapAndOffANearlyFullDisk) {
     for (const fs::path& f : files()) n += fs::file_size(f);
     return n;
   };
-  std::uintmax_t most = 0, written = 0;
+  std::uintmax_t most = 0;
   for (int i = 0; i < 24; ++i) {
     const int w = 320 + 37 * i, hgt = 240 + 23 * i;
     h.engine().setViewport({w, hgt});
     Offscreen canvas(h.engine(), w, hgt);
     canvas.world().pictures().setStore(PictureStore(dir_.string(), limits));
     canvas.draw();
-    written += held();
     most = std::max(most, held());
     EXPECT_LE(held(), limits.maxBytes) << "after size " << i;
   }
@@ -433,7 +432,7 @@ TEST(PictureFiles, AHostilePictureIsRefusedWithOneLine) {
        "sprites/fifo.svg: is not a regular file"},
       {"big.svg",
        [](const fs::path& p) {
-         std::ofstream(p) << "<svg width=\"10\" height=\"10\">";
+         std::ofstream(p) << R"(<svg width="10" height="10">)";
          fs::resize_file(p, std::uintmax_t{35} << 20);
        },
        "sprites/big.svg: is larger than 1024 KB"},
