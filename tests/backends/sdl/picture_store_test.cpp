@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "common/harness.hpp"
 #include "engine/log.hpp"
 #include "engine/scene_loader.hpp"
+#include "engine/stop.hpp"
 
 namespace bah {
 namespace {
@@ -466,6 +468,22 @@ TEST(PictureFiles, AHostilePictureIsRefusedWithOneLine) {
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(target);
   fs::remove_all(root);
+}
+
+// A stop signal while a frame's pictures are made: those not begun are left,
+// so the window's loop reads the request after this frame, not after all of them.
+TEST(PictureFiles, AStopRequestLeavesThePicturesNotYetBegun) {
+  test::Harness h{kFixture, false};
+  h.engine().setViewport({640, 360});
+  ASSERT_TRUE(h.engine().loadScene(0));
+  Offscreen canvas(h.engine(), 640, 360);
+  requestStop(SIGTERM);
+  canvas.draw();
+  requestStop(0);
+  EXPECT_EQ(canvas.world().pictures().textureCount(), 0u);
+  canvas.draw();
+  EXPECT_GT(canvas.world().pictures().textureCount(), 0u);
+  EXPECT_TRUE(h.errors().empty()) << ::testing::PrintToString(h.errors());
 }
 
 }  // namespace
