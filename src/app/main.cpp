@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "app/windowed.hpp"
 #include "backends/headless/headless_device.hpp"
 #include "engine/engine.hpp"
+#include "engine/stop.hpp"
 
 namespace {
 
@@ -32,11 +34,25 @@ int runHeadless(const Options& o, const std::string& assets) {
   return driver.finish();
 }
 
+void onStopSignal(int signal) { bah::requestStop(signal); }
+
+// TERM, INT, HUP and QUIT end the run after its frame, with its files whole
+// (RunDriver::finish). Installed before SDL starts, which then leaves them;
+// a second signal of the kind ends the process at once, as without them.
+void catchStopSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = onStopSignal;
+  sa.sa_flags = SA_RESTART | SA_RESETHAND;
+  sigemptyset(&sa.sa_mask);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaction(signal, &sa, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bah::Options o;
   if (auto rc = bah::parseOptions(argc, argv, o)) return *rc;
+  catchStopSignals();
   std::vector<std::string> tried;
   const std::string assets = bah::findAssets(o, argv[0], &tried);
   if (assets.empty()) {

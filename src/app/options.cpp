@@ -1,9 +1,12 @@
 #include "app/options.hpp"
 
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -79,6 +82,21 @@ std::string manPage(const CLI::App& app) {
   return m.str();
 }
 
+// Both name one file, by the same name or another way to it (a link, /dev/stdout and /proc/self/fd/1).
+bool sameFile(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  namespace fs = std::filesystem;
+  std::error_code ea, eb;
+  const fs::path ca = fs::weakly_canonical(a, ea), cb = fs::weakly_canonical(b, eb);
+  if (!ea && !eb && ca == "/dev/null" && cb == ca) return false;  // nothing is kept there to tear
+  if (!ea && !eb && ca == cb) return true;
+  // std::filesystem::equivalent refuses pipes and devices: the file itself, by its inode.
+  struct stat sa {
+  }, sb{};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino && !S_ISCHR(sa.st_mode);
+}
+
 }  // namespace
 
 std::optional<int> parseOptions(int argc, char** argv, Options& o) {
@@ -93,7 +111,11 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   app.add_option("--seconds", o.seconds, "Stop after this much game time")
       ->check(seconds(0, false, kMaxSeconds, "expected seconds above 0, at most 9e15"));
   app.add_option("--fps", o.fps, "Frames a second of game time when headless")->check(CLI::Range(1, 1000));
-  app.add_option("--seed", o.seed, "Seed of the random source");
+  const auto seedRule = [](const std::string& s) -> std::string {
+    std::uint64_t v = 0;
+    return parseSeed(s, v) ? std::string() : (s.size() > 24 ? s.substr(0, 20) + "..." : s) + ": expected " + kSeedRule;
+  };
+  app.add_option("--seed", o.seed, "Seed of the random source")->check(seedRule);
   app.add_option("--log-json", o.logJson, "Write the log as JSON lines to FILE");
   app.add_option("--trace", o.trace, "Write platform events as JSON lines to FILE");
   app.add_option("--settings", o.settings, "Settings file (default: the user's preference folder)");
@@ -121,7 +143,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   app.add_option("--autoplay-end", o.autoplayEnd, "At the finale tap home, replay, or stay")
       ->check(CLI::IsMember({"home", "replay", "stay"}));
   app.add_flag("--autoplay-sloppy", o.autoplaySloppy, "Autoplay also misses, lets go early and taps too soon");
-  app.add_option("--monkey", o.monkey, "Random presses, drags and taps from this seed, then autoplay to the end");
+  app.add_option("--monkey", o.monkey, "Random presses, drags and taps from this seed, then autoplay to the end")
+      ->check(seedRule);
   app.add_option("--monkey-events", o.monkeyEvents, "How many random events (one a frame)")
       ->check(CLI::Range(1L, 100000000L));
   app.add_flag("--monkey-stay", o.monkeyStay,
@@ -149,6 +172,11 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     return 0;
   }
   o.windowGiven = app.count("--width") + app.count("--height") + app.count("--fullscreen") > 0;
+  if (sameFile(o.logJson, o.trace)) {
+    std::fprintf(stderr, "build-a-house: --log-json and --trace name the same file (%s); their lines would tear\n",
+                 o.trace.c_str());
+    return 2;
+  }
   return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace bah {
 
@@ -31,6 +32,23 @@ struct Options {
 
 // Longest --seconds (and other spans): at the top --fps its frames still fit a frame count.
 constexpr double kMaxSeconds = 9e15;
+
+// A seed, on the command line and in the page's address alike: decimal
+// digits only, from 0 to 2^64 - 1. "-1" is no seed (it would be taken as
+// 2^64 - 1), and one past the top does not wrap.
+inline constexpr const char* kSeedRule = "a whole number from 0 to 18446744073709551615";
+inline bool parseSeed(std::string_view text, std::uint64_t& out) {
+  if (text.empty() || text.size() > 20) return false;
+  std::uint64_t v = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (v > (UINT64_MAX - digit) / 10) return false;
+    v = v * 10 + digit;
+  }
+  out = v;
+  return true;
+}
 
 // Parses the command line. Returns the exit code to stop with (0 after
 // --help, --version or --man-page; 2 after one line naming the bad argument) or nothing to run on.

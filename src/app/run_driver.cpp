@@ -1,13 +1,28 @@
 #include "app/run_driver.hpp"
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 
 #include "app/game_setup.hpp"
 #include "app/options.hpp"
 #include "engine/engine.hpp"
+#include "engine/stop.hpp"
+#include "engine/trace.hpp"
 
 namespace bah {
+
+namespace {
+const char* signalName(int signal) {
+  switch (signal) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    case SIGQUIT: return "SIGQUIT";
+    default: return "a signal";
+  }
+}
+}  // namespace
 
 RunDriver::Rules RunDriver::rulesFor(Host host) {
   switch (host) {
@@ -89,12 +104,36 @@ RunDriver::Next RunDriver::frame(float dt, float realDt) {
 }
 
 bool RunDriver::over() const {
-  if (e_.quitRequested() || (deviceQuit && deviceQuit())) return true;
+  if (e_.quitRequested() || (deviceQuit && deviceQuit()) || stopSignal()) return true;
   if (rules_.countFrames) return frames_ >= 0 && played_ >= frames_;
   return o_.seconds && e_.gameTime() + 1e-9 >= *o_.seconds;
 }
 
 int RunDriver::finish() {
+  const int signal = stopSignal();
+  int code = 0;
+  if (signal) {
+    // Asked to stop from outside: the frame is done and the settings are
+    // written as they change; the files are closed whole below.
+    e_.log().info(std::string("run: stopped by ") + signalName(signal));
+    code = 128 + signal;  // as a shell reports a process a signal ended
+  } else {
+    code = verdict();
+  }
+  // Every line the log and the trace took, on the disk, or the run failed.
+  for (const auto& close : {+[](Engine&e, std::string&why) { return e.trace().closeJson(why); },
+                            +[](Engine&e, std::string&why) { return e.log().closeJson(why); }}) {
+    std::string why;
+    if (!close(e_, why)) {
+      std::fprintf(stderr, "build-a-house: %s\n", why.c_str());
+      if (!signal) code = 1;
+    }
+  }
+  if (signal) std::fprintf(stderr, "build-a-house: stopped by %s\n", signalName(signal));
+  return code;
+}
+
+int RunDriver::verdict() {
   if (!rules_.verdicts) {
     shots_.last();
     return e_.failed() || shots_.failed() ? 1 : 0;

@@ -50,7 +50,9 @@ class RunDriver {
   Next frame(float dt, float realDt);
   // Between frames: the game quit, or --seconds is up.
   bool over() const;
-  // The last screenshot and the closing lines; the run's exit code.
+  // The last screenshot and the closing lines, the log and trace files
+  // closed and checked; the run's exit code (1 when a line did not reach its
+  // file; 128 + the signal after a stop request, see engine/stop.hpp).
   int finish();
 
   // Besides the engine's own quit, the device's (null: none).
@@ -61,6 +63,8 @@ class RunDriver {
   const std::string& stuck() const { return stuck_; }
 
  private:
+  int verdict();  // the exit code of a run that ended by itself
+
   Engine& e_;
   const Options& o_;
   Rules rules_;

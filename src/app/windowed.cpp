@@ -27,6 +27,7 @@
 #include "backends/sdl/sdl_device.hpp"
 #include "backends/sdl/window_state.hpp"
 #include "engine/engine.hpp"
+#include "engine/files.hpp"
 #include "engine/settings.hpp"
 #include "shell/mainmenu.hpp"
 
@@ -56,9 +57,9 @@ struct Window {
 void setIcon(SDL_Window* window, const SceneLoader& loader) {
   constexpr int kSide = 64;
   for (const char* name : {"sprites/house_finished.svg", "sprites/btn_next.svg", "sprites/truck.svg"}) {
-    std::string full;
-    if (!loader.resolve(name, full)) continue;
-    SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
+    std::string full, bytes;
+    if (!loader.resolve(name, full) || !readRegularFile(full, kMaxPictureFile, bytes).empty()) continue;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) continue;
     SDL_Surface* pic = IMG_LoadSizedSVG_RW(rw, kSide, kSide);
     SDL_RWclose(rw);
@@ -153,14 +154,23 @@ bool openWindow(const WindowPlace& place, Window& w) {
   return true;
 }
 
-// The player's settings file in SDL's folder for this game; empty without one.
-std::string settingsPath() {
+// The player's settings file in SDL's folder for this game; empty, and
+// why, without one (a read-only HOME: SDL cannot make the folder).
+std::string settingsPath(std::string& why) {
   std::string path;
   if (char* pref = SDL_GetPrefPath("BuildAHouse", "build-a-house")) {
     path = std::string(pref) + "settings.json";
     SDL_free(pref);
+  } else {
+    why = SDL_GetError();
   }
   return path;
+}
+
+// Played on without a settings file, the grown-up's sound choice is not kept: said once.
+void sayNoSettingsFolder(Engine& engine, const Options& o, const std::string& why) {
+  if (o.settings.empty() && !why.empty())
+    engine.log().error("settings: no folder to keep them in (" + why + "); the sound choice is not kept");
 }
 
 void logRenderer(Engine& engine, SDL_Renderer* renderer, const SDL_RendererInfo& info) {
@@ -340,7 +350,8 @@ int runWindowed(const Options& o, const std::string& assets) {
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
   if (!startVideo()) return 1;
-  const std::string prefPath = settingsPath();
+  std::string noPrefPath;
+  const std::string prefPath = settingsPath(noPrefPath);
   Window w;
   if (!openWindow(savedWindowPlace(o, prefPath), w)) return 1;
   SDL_RendererInfo info{};
@@ -353,6 +364,7 @@ int runWindowed(const Options& o, const std::string& assets) {
   Engine engine(device, audio, assets);
   device.setLog(&engine.log());
   if (!setupEngine(engine, o, prefPath)) return 1;
+  sayNoSettingsFolder(engine, o, noPrefPath);
   logRenderer(engine, w.renderer, info);
   WindowLoop loop(w, device, audio, engine);
 

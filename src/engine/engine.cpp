@@ -1,8 +1,8 @@
 #include "engine/engine.hpp"
 
 #include <algorithm>
-#include <fstream>
 
+#include "engine/files.hpp"
 #include "engine/trace.hpp"
 
 namespace bah {
@@ -22,8 +22,7 @@ Engine::Engine(Device& device, AudioOut& audio, std::string assetsRoot)
   std::string full, error;
   if (loader_.resolve("particles.json", full) && !particles_.loadPresets(full, error)) {
     // Only a broken file is an error; a folder without presets is fine.
-    std::error_code ec;
-    if (std::ifstream(full).good()) {
+    if (checkRegularFile(full, kMaxDataFile) != "is missing") {
       log_.error(error);
       failed_ = true;
     }

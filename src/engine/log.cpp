@@ -1,5 +1,7 @@
 #include "engine/log.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "engine/trace.hpp"
@@ -7,10 +9,38 @@
 namespace bah {
 
 namespace {
-void writeLine(std::FILE* f, const nlohmann::ordered_json& j) {
-  const std::string s = j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-  std::fwrite(s.data(), 1, s.size(), f);
-  std::fputc('\n', f);
+// After the first failure nothing more is written: a later line that fits
+// would leave a file with a hole in it that looks whole.
+void writeLine(std::FILE* f, int& error, const nlohmann::ordered_json& j) {
+  if (error) return;
+  std::string s = j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  s += '\n';
+  errno = 0;
+  // A line the stream took but could not pass on shows in its error flag.
+  if (std::fwrite(s.data(), 1, s.size(), f) != s.size() || std::ferror(f)) error = errno ? errno : EIO;
+}
+
+// The buffered lines out and the file closed, each checked: a full disk
+// shows only here for a short file.
+bool closeFile(std::FILE*& f, const std::string& path, int& error, std::string& why) {
+  if (!f) return true;
+  errno = 0;
+  if (std::fflush(f) != 0 && !error) error = errno ? errno : EIO;
+  if (std::ferror(f) && !error) error = EIO;
+  errno = 0;
+  if (std::fclose(f) != 0 && !error) error = errno ? errno : EIO;
+  f = nullptr;
+  if (!error) return true;
+  why = path + ": cannot write (" + std::strerror(error) + ")";
+  return false;
+}
+
+std::FILE* openFile(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  // Whole lines to the file as they come: one that a signal or a crash cuts
+  // short is not left half in a buffer.
+  if (f) std::setvbuf(f, nullptr, _IOLBF, 0);
+  return f;
 }
 nlohmann::ordered_json head(const Clock& c) {
   nlohmann::ordered_json j;
@@ -27,9 +57,13 @@ Log::~Log() {
 
 bool Log::openJson(const std::string& path) {
   if (file_) std::fclose(file_);
-  file_ = std::fopen(path.c_str(), "w");
+  file_ = openFile(path);
+  path_ = path;
+  writeError_ = 0;
   return file_ != nullptr;
 }
+
+bool Log::closeJson(std::string& why) { return closeFile(file_, path_, writeError_, why); }
 
 void Log::write(bool error, std::string_view text) {
   errors_ += error;
@@ -38,7 +72,7 @@ void Log::write(bool error, std::string_view text) {
     auto j = head(clock_);
     j["level"] = error ? "error" : "info";
     j["text"] = text;
-    writeLine(file_, j);
+    writeLine(file_, writeError_, j);
   }
   if (keep_) lines_.push_back({clock_.frame, clock_.t, clock_.scene, error, std::string(text)});
 }
@@ -55,16 +89,20 @@ Trace::~Trace() {
 
 bool Trace::openJson(const std::string& path) {
   if (file_) std::fclose(file_);
-  file_ = std::fopen(path.c_str(), "w");
+  file_ = openFile(path);
+  path_ = path;
+  writeError_ = 0;
   return file_ != nullptr;
 }
+
+bool Trace::closeJson(std::string& why) { return closeFile(file_, path_, writeError_, why); }
 
 void Trace::event(std::string_view name, nlohmann::ordered_json fields) {
   if (file_) {
     auto j = head(clock_);
     j["event"] = name;
     for (auto& [k, v] : fields.items()) j[k] = v;
-    writeLine(file_, j);
+    writeLine(file_, writeError_, j);
   }
   if (keep_) events_.push_back({clock_.frame, clock_.t, clock_.scene, std::string(name), std::move(fields)});
 }

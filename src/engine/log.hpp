@@ -27,6 +27,9 @@ class Log {
   explicit Log(const Clock& clock) : clock_(clock) {}
   ~Log();
   bool openJson(const std::string& path);
+  // Flushes and closes the file; false, with "FILE: cannot write (cause)" in
+  // `why`, when any line of it did not reach the file.
+  bool closeJson(std::string& why);
   void info(std::string_view text) { write(false, text); }
   void error(std::string_view text) { write(true, text); }
   void keepLines(bool on) { keep_ = on; }
@@ -40,6 +43,8 @@ class Log {
   long errors_ = 0;
   const Clock& clock_;
   std::FILE* file_ = nullptr;
+  std::string path_;
+  int writeError_ = 0;  // errno of the first write that failed; no more are tried
   bool keep_ = false;
   std::vector<LogLine> lines_;
 };

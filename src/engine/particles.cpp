@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <utility>
 
 #include "engine/fields.hpp"
+#include "engine/files.hpp"
 #include "engine/world.hpp"
 
 namespace bah {
@@ -118,14 +117,13 @@ std::string readPreset(const nlohmann::json& def, ParticlePreset& p) {
 }  // namespace
 
 bool ParticleSystem::loadPresets(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = singleLine(path + ": cannot open the file");
+  std::string text;
+  bool missing = false;
+  if (const std::string why = readRegularFile(path, kMaxDataFile, text, missing); !why.empty()) {
+    error = singleLine(path + ": " + (missing ? std::string("cannot open the file") : why));
     return false;
   }
-  std::stringstream buf;
-  buf << in.rdbuf();
-  return parsePresets(buf.str(), path, error);
+  return parsePresets(text, path, error);
 }
 
 bool ParticleSystem::parsePresets(std::string_view text, const std::string& file, std::string& error) {

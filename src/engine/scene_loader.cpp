@@ -1,12 +1,11 @@
 #include "engine/scene_loader.hpp"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/component.hpp"
 #include "engine/fields.hpp"
+#include "engine/files.hpp"
 #include "engine/particles.hpp"
 #include "engine/registry.hpp"
 
@@ -43,15 +42,11 @@ std::string oneLine(const std::string& text) {
 }
 
 bool readText(const std::string& full, const std::string& rel, std::string& out, std::string& error) {
-  std::ifstream in(full, std::ios::binary);
-  if (!in) {
-    error = rel + ": cannot open the file";
-    return false;
-  }
-  std::stringstream buf;
-  buf << in.rdbuf();
-  out = buf.str();
-  return true;
+  bool missing = false;
+  const std::string why = readRegularFile(full, kMaxDataFile, out, missing);
+  if (why.empty()) return true;
+  error = rel + ": " + (missing ? std::string("cannot open the file") : why);
+  return false;
 }
 
 bool parseJson(std::string_view text, const std::string& rel, json& out, std::string& error) {

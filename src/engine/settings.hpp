@@ -31,6 +31,7 @@ class Settings {
   std::map<std::string, std::variant<int, std::string>> values_;
   std::string path_;
   bool corrupt_ = false;
+  bool failing_ = false;  // the last save failed and said so
   Log* log_ = nullptr;
 };
 

@@ -27,6 +27,8 @@ class Trace {
   explicit Trace(const Clock& clock) : clock_(clock) {}
   ~Trace();
   bool openJson(const std::string& path);
+  // As Log::closeJson.
+  bool closeJson(std::string& why);
   bool enabled() const { return file_ || keep_; }
   void event(std::string_view name, nlohmann::ordered_json fields);
   void keepEvents(bool on) { keep_ = on; }
@@ -36,6 +38,8 @@ class Trace {
  private:
   const Clock& clock_;
   std::FILE* file_ = nullptr;
+  std::string path_;
+  int writeError_ = 0;
   bool keep_ = false;
   std::vector<TraceEvent> events_;
 };

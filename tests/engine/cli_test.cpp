@@ -64,6 +64,18 @@ TEST(CommandLine, ABadArgumentGetsOneLineAndExitCode2) {
       {"--headless --autoplay --ads-fail 99999999999", "--ads-fail"},
       {"--headless --autoplay --ads-latency nan", "--ads-latency"},
       {"--headless --autoplay --autoplay-limit nan", "--autoplay-limit"},
+      // One rule for a seed, as the page's address has: no sign, no wrap past 2^64 - 1.
+      {"--headless --autoplay --seed -1", "--seed: -1: expected a whole number from 0 to 18446744073709551615"},
+      {"--headless --autoplay --seed 18446744073709551616", "--seed"},
+      {"--headless --autoplay --seed 99999999999999999999999", "--seed"},
+      {"--headless --autoplay --seed +7", "--seed"},
+      {"--headless --autoplay --seed 0x10", "--seed"},
+      {"--headless --autoplay --monkey -1", "--monkey"},
+      // Two writers on one file would tear each other's lines.
+      {"--headless --autoplay --log-json /tmp/bah_cli_same.json --trace /tmp/bah_cli_same.json",
+       "--log-json and --trace name the same file"},
+      {"--headless --autoplay --log-json /dev/stdout --trace /proc/self/fd/1",
+       "--log-json and --trace name the same file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
@@ -83,6 +95,13 @@ TEST(CommandLine, TheLargestSpansStillRun) {
         run(std::string("--headless --assets ") + BAH_ASSETS_DIR + " " + args + " --autoplay-end stay");
     EXPECT_EQ(r.code, 0);
   }
+}
+
+TEST(CommandLine, TheLargestSeedStillRuns) {
+  std::string args = "--headless --seconds 0.1 --seed ";
+  args += "18446744073709551615 ";
+  args += kFixture;
+  EXPECT_EQ(run(args).code, 0);
 }
 
 TEST(CommandLine, HelpListsTheSwitches) {
@@ -211,6 +230,29 @@ TEST(CommandLine, ABrokenParticlePresetStopsEveryBackEndWithOneLine) {
     ASSERT_EQ(r.lines.size(), 1u) << joined(r);
     EXPECT_NE(r.lines[0].find(want), std::string::npos) << r.lines[0];
   }
+}
+
+// A HOME where no settings folder can be made (read-only, or a file in the
+// way as here, which holds for root too): the game plays, and says once
+// that the sound choice is not kept.
+TEST(CommandLine, NoFolderForTheSettingsIsOneLine) {
+  if (!BAH_HAVE_SDL) GTEST_SKIP() << "the settings folder is the window's";
+  namespace fs = std::filesystem;
+  const fs::path blocker = fs::temp_directory_path() / ("bah_cli_home_" + std::to_string(getpid()));
+  std::ofstream(blocker) << "a file where HOME's folders would be";
+  const ProcessRun r = run("--assets " + std::string(BAH_ASSETS_DIR) + " --seconds 0.3",
+                           "-u XDG_DATA_HOME SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "
+                           "XDG_CACHE_HOME=" +
+                               blocker.string() + "_cache HOME=" + blocker.string() + "/home");
+  fs::remove(blocker);
+  fs::remove_all(blocker.string() + "_cache");
+  EXPECT_EQ(r.code, 0) << joined(r);
+  int lines = 0;
+  for (const std::string& l : r.lines)
+    lines += l.find("error: settings: no folder to keep them in") == 0 &&
+             l.find(blocker.string() + "/home") != std::string::npos &&
+             l.find("the sound choice is not kept") != std::string::npos;
+  EXPECT_EQ(lines, 1) << joined(r);
 }
 
 // Built without SDL, the window and the screenshots are refused plainly.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -6,6 +7,7 @@
 
 #include "common/harness.hpp"
 #include "common/recorder.hpp"
+#include "engine/particles.hpp"
 #include "engine/settings.hpp"
 
 namespace bah::test {
@@ -109,6 +111,53 @@ TEST(SceneLoader, TextOutlineIsReadWhenGiven) {
   EXPECT_FLOAT_EQ(t.outlineColor.g, 0.2f);
   EXPECT_FLOAT_EQ(t.outlineColor.b, 0.3f);
   EXPECT_FLOAT_EQ(t.outlineColor.a, 1);
+}
+
+// Files no scene is made of: each refused before it is read, with one line
+// naming the file and the cause; a FIFO must not hang the start.
+TEST(SceneLoader, AHostileFileIsRefusedWithOneLineBeforeItIsRead) {
+  struct Case {
+    const char* name;
+    const char* file;  // under the assets folder
+    const char* says;
+  } cases[] = {
+      {"FIFO as the scene", "scenes/s.json", "scenes/s.json: is not a regular file"},
+      {"300 MB scene", "scenes/s.json", "scenes/s.json: is larger than 1024 KB"},
+      {"directory as the scene", "scenes/s.json", "scenes/s.json: is a directory"},
+      {"FIFO as the build list", "scenes/build.json", "scenes/build.json: is not a regular file"},
+      {"300 MB particle presets", "particles.json", "particles.json: is larger than 1024 KB"},
+      {"FIFO as the particle presets", "particles.json", "particles.json: is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempAssets a(R"({"objects": []})");
+    const fs::path at = a.root / c.file;
+    fs::remove(at);
+    const std::string kind = c.name;
+    if (kind.starts_with("FIFO")) {
+      ASSERT_EQ(mkfifo(at.c_str(), 0600), 0);
+    } else if (kind.starts_with("directory")) {
+      fs::create_directory(at);
+    } else {
+      std::ofstream(at) << "{}";
+      fs::resize_file(at, std::uintmax_t{300} << 20);  // sparse: no disk used
+    }
+    if (std::string(c.file) == "particles.json") {
+      // Read as the engine starts, before a harness keeps lines: its own reader says it.
+      ParticleSystem fx;
+      std::string error;
+      EXPECT_FALSE(fx.loadPresets(at.string(), error));
+      EXPECT_NE(error.find(c.says), std::string::npos) << error;
+      Harness h(a.root.string(), false);
+      EXPECT_TRUE(h.engine().failed());
+      continue;
+    }
+    Harness h(a.root.string(), false);
+    EXPECT_FALSE(h.engine().loadScene(0));
+    ASSERT_EQ(h.errors().size(), 1u) << ::testing::PrintToString(h.errors());
+    EXPECT_NE(h.errors()[0].find(c.says), std::string::npos) << h.errors()[0];
+    EXPECT_EQ(h.world().size(), 0u);
+  }
 }
 
 TEST(Settings, MissingCorruptAndAtomicWrites) {

@@ -3,10 +3,13 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/log.hpp"
@@ -156,6 +159,79 @@ TEST(Settings, AWriteGoesThroughWhateverIsLeftAtTheTemporaryName) {
   Settings again;
   again.open(file.string(), &log);
   EXPECT_EQ(again.getInt("ConsentSet"), 1);
+}
+
+// Two copies of the game saving at once: each takes a temp file of its own,
+// so no write is lost to the other's clean-up and a reader never finds the
+// file empty or torn.
+TEST(Settings, TwoCopiesSavingAtOnceLoseNoWriteAndNeverShowAnEmptyFile) {
+  TempDir t;
+  ASSERT_FALSE(t.dir.empty());
+  const std::string file = (t.dir / "settings.json").string();
+  constexpr int kWrites = 200;
+  std::atomic<bool> writing{true};
+  auto writer = [&](const char* key) {
+    Clock clock;
+    Log log(clock);
+    log.keepLines(true);
+    log.echoErrors = false;
+    Settings s;
+    s.open(file, &log);
+    int failed = 0;
+    for (int i = 1; i <= kWrites; ++i) failed += s.setInt(key, i) ? 0 : 1;
+    return failed + static_cast<int>(log.lines().size());
+  };
+  auto reader = std::async(std::launch::async, [&] {
+    int bad = 0, reads = 0;
+    while (writing.load() || reads == 0) {
+      std::ifstream in(file, std::ios::binary);
+      if (!in) continue;  // not there before the first rename
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      ++reads;
+      if (!nlohmann::json::accept(text)) ++bad;
+    }
+    return bad;
+  });
+  auto a = std::async(std::launch::async, writer, "A");
+  auto b = std::async(std::launch::async, writer, "B");
+  EXPECT_EQ(a.get(), 0) << "copy A failed a write or logged a line";
+  EXPECT_EQ(b.get(), 0) << "copy B failed a write or logged a line";
+  writing = false;
+  EXPECT_EQ(reader.get(), 0) << "a reader saw the file empty or torn";
+  // Each copy's last write is whole in the file that one of them renamed last.
+  Clock clock;
+  Log log(clock);
+  Settings s;
+  s.open(file, &log);
+  EXPECT_FALSE(s.corrupt());
+  EXPECT_TRUE(s.getInt("A") == kWrites || s.getInt("B") == kWrites);
+  std::size_t left = 0;
+  for (const auto& e : fs::directory_iterator(t.dir)) left += e.path().filename() != "settings.json";
+  EXPECT_EQ(left, 0u) << "a temp file was left behind";
+}
+
+// A folder the game cannot write in (a file is in its way; as a read-only
+// HOME, but also for root): one line naming the file and the cause, however
+// often the grown-up presses the sound button.
+TEST(Settings, AnUnwritableFolderSaysSoOnceWithTheCause) {
+  TempDir t;
+  ASSERT_FALSE(t.dir.empty());
+  const fs::path blocker = t.dir / "prefs";
+  std::ofstream(blocker) << "x";
+  const std::string file = (blocker / "settings.json").string();
+  Clock clock;
+  Log log(clock);
+  log.keepLines(true);
+  log.echoErrors = false;
+  Settings s;
+  s.open(file, &log);
+  EXPECT_FALSE(s.setInt("Sound", 0));
+  EXPECT_FALSE(s.setInt("Sound", 1));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].text, file + ": cannot write settings (Not a directory)");
+  fs::remove(blocker);
+  EXPECT_TRUE(s.setInt("Sound", 1));
+  EXPECT_EQ(log.lines().size(), 1u);
 }
 
 }  // namespace

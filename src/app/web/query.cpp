@@ -106,7 +106,7 @@ bool optionsFromQuery(std::string_view query, Options& o, PageOptions& page, std
     } else if (key == "scene") {
       ok = whole(v, 0, 99, o.scene), expected = "a build index from 0 to 99";
     } else if (key == "seed") {
-      ok = whole(v, std::uint64_t{0}, UINT64_MAX, o.seed), expected = "a whole number from 0";
+      ok = parseSeed(v, o.seed), expected = kSeedRule;
     } else if (key == "fps") {
       ok = whole(v, 1, 1000, o.fps), expected = "frames a second from 1 to 1000";
       page.fixedStep = ok;

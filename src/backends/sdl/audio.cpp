@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/files.hpp"
 #include "engine/log.hpp"
 
 namespace bah {
@@ -50,10 +51,16 @@ Mix_Chunk* SdlAudio::clip(const std::string& name) {
   auto it = clips_.find(name);
   if (it != clips_.end()) return it->second;
   Mix_Chunk* chunk = nullptr;
-  std::string full;
-  if (!paths_.resolve("sounds/" + name, full)) log_->error("sounds/" + name + ": path leaves the assets folder");
-  else if (!(chunk = mix_.LoadWAV(full.c_str())))
-    log_->error("sounds/" + name + ": cannot read the sound (" + SDL_GetError() + ")");
+  std::string full, bytes, why;
+  if (!paths_.resolve("sounds/" + name, full)) {
+    log_->error("sounds/" + name + ": path leaves the assets folder");
+  } else if (why = readRegularFile(full, kMaxMediaFile, bytes); !why.empty()) {
+    log_->error("sounds/" + name + ": " + why);
+  } else {
+    // Read here, so a FIFO or a huge file never reaches the decoder.
+    chunk = mix_.LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!chunk) log_->error("sounds/" + name + ": cannot read the sound (" + SDL_GetError() + ")");
+  }
   clips_.emplace(name, chunk);
   return chunk;
 }

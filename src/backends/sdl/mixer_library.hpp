@@ -14,7 +14,7 @@ namespace bah {
 #define BAH_MIXER_FUNCTIONS(X) \
   X(OpenAudio) X(CloseAudio) X(AllocateChannels) \
   X(MasterVolume) X(Volume) \
-  X(LoadWAV) X(FreeChunk) \
+  X(LoadWAV_RW) X(FreeChunk) \
   X(PlayChannel) X(Playing) X(HaltChannel) X(Pause) X(Resume)
 // clang-format on
 

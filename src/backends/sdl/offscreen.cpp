@@ -2,7 +2,15 @@
 
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "engine/files.hpp"
 
 namespace bah {
 
@@ -33,14 +41,88 @@ void Offscreen::draw() {
   SDL_RenderFlush(renderer_);
 }
 
+namespace {
+
+// A growing buffer SDL_image writes the PNG into: IMG_SavePNG reports
+// success when the disk took nothing, so the file is written here, checked.
+struct Buffer {
+  std::string bytes;
+  std::size_t at = 0;
+};
+
+std::size_t bufferWrite(SDL_RWops* rw, const void* data, std::size_t size, std::size_t n) {
+  auto* b = static_cast<Buffer*>(rw->hidden.unknown.data1);
+  const std::size_t len = size * n;
+  if (b->at + len > b->bytes.size()) b->bytes.resize(b->at + len);
+  std::memcpy(b->bytes.data() + b->at, data, len);
+  b->at += len;
+  return n;
+}
+
+Sint64 bufferSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+  auto* b = static_cast<Buffer*>(rw->hidden.unknown.data1);
+  const Sint64 base = whence == RW_SEEK_SET   ? 0
+                      : whence == RW_SEEK_CUR ? static_cast<Sint64>(b->at)
+                                              : static_cast<Sint64>(b->bytes.size());
+  if (base + offset < 0) return -1;
+  b->at = static_cast<std::size_t>(base + offset);
+  return base + offset;
+}
+
+Sint64 bufferSize(SDL_RWops* rw) {
+  return static_cast<Sint64>(static_cast<Buffer*>(rw->hidden.unknown.data1)->bytes.size());
+}
+
+std::size_t bufferRead(SDL_RWops*, void*, std::size_t, std::size_t) { return 0; }
+
+int bufferClose(SDL_RWops* rw) {
+  SDL_FreeRW(rw);
+  return 0;
+}
+
+// The PNG of `surface`, or false with SDL_image's reason.
+bool encodePng(SDL_Surface* surface, std::string& png, std::string& why) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) {
+    why = SDL_GetError();
+    return false;
+  }
+  Buffer b;
+  rw->hidden.unknown.data1 = &b;
+  rw->size = bufferSize;
+  rw->seek = bufferSeek;
+  rw->read = bufferRead;
+  rw->write = bufferWrite;
+  rw->close = bufferClose;
+  const bool ok = IMG_SavePNG_RW(surface, rw, 1) == 0;
+  if (!ok) why = IMG_GetError();
+  png = std::move(b.bytes);
+  return ok;
+}
+
+}  // namespace
+
 bool Offscreen::savePng(const std::string& path) {
   if (!renderer_) return false;
   draw();
-  if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-    engine_.log().error("screenshots: " + path + ": cannot write (" + IMG_GetError() + ")");
+  std::string png, why;
+  if (!encodePng(surface_, png, why)) {
+    engine_.log().error("screenshots: " + path + ": cannot write (" + why + ")");
     return false;
   }
-  return true;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool ok = fd >= 0 && writeAll(fd, png);
+  int error = ok ? 0 : errno;
+  if (fd >= 0 && ::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    // No empty or cut picture left looking like one.
+    if (fd >= 0) ::unlink(path.c_str());
+    engine_.log().error("screenshots: " + path + ": cannot write (" + std::strerror(error) + ")");
+  }
+  return ok;
 }
 
 }  // namespace bah

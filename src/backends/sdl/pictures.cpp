@@ -6,14 +6,15 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <system_error>
 #include <thread>
 
+#include "engine/files.hpp"
 #include "engine/log.hpp"
 #include "engine/scene_loader.hpp"
+#include "engine/stop.hpp"
 
 namespace bah {
 
@@ -51,6 +52,23 @@ std::string_view attribute(std::string_view tag, std::string_view name) {
 }
 
 }  // namespace
+
+bool pngSize(std::string_view bytes, std::uint32_t& w, std::uint32_t& h) {
+  // The signature, then the IHDR chunk: its length, its name, width and height big-endian.
+  static constexpr unsigned char kHead[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                            0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+  if (bytes.size() < sizeof kHead + 8 ||
+      bytes.compare(0, sizeof kHead, reinterpret_cast<const char*>(kHead), sizeof kHead) != 0)
+    return false;
+  const auto be32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  w = be32(16);
+  h = be32(20);
+  return true;
+}
 
 bool svgNaturalSize(std::string_view svg, float& w, float& h) {
   const std::size_t open = svg.find("<svg");
@@ -90,17 +108,28 @@ PictureCache::File* PictureCache::file(std::string_view picture) {
     fail(f, "path leaves the assets folder");
     return nullptr;
   }
-  std::ifstream in(full, std::ios::binary);
-  if (!in) {
-    fail(f, "cannot open the picture");
+  bool missing = false;
+  if (const std::string why = readRegularFile(full, kMaxPictureFile, f.bytes, missing); !why.empty()) {
+    fail(f, missing ? "cannot open the picture" : why);
     return nullptr;
   }
-  std::stringstream buf;
-  buf << in.rdbuf();
-  f.bytes = buf.str();
   const std::string& n = f.name;
   f.svg = n.size() >= 4 && SDL_strcasecmp(n.c_str() + n.size() - 4, ".svg") == 0;
   if (f.svg && svgNaturalSize(f.bytes, f.width, f.height)) return &f;
+  if (!f.svg) {
+    // The size from the header, before SDL_image allocates what it claims
+    // (libpng crashes on 30000 x 30000); other formats say nothing first.
+    std::uint32_t w = 0, h = 0;
+    if (!pngSize(f.bytes, w, h)) {
+      fail(f, "not an SVG or PNG picture");
+      return nullptr;
+    }
+    if (w == 0 || h == 0 || w > kMaxPictureSide || h > kMaxPictureSide) {
+      fail(f, "PNG of " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than " +
+                  std::to_string(kMaxPictureSide) + " a side");
+      return nullptr;
+    }
+  }
   if (f.svg && f.bytes.find("<svg") == std::string::npos) {
     // SDL_image would leak the empty parse of a file that is no SVG at all.
     fail(f, "not an SVG picture");
@@ -123,12 +152,22 @@ PictureCache::File* PictureCache::file(std::string_view picture) {
 void PictureCache::setStore(PictureStore store) {
   store_ = std::move(store);
   // A folder that has grown past what a few window sizes need loses its oldest.
-  store_.prune(std::uintmax_t{96} << 20, std::uintmax_t{64} << 20);
+  store_.prune();
 }
 
 void PictureCache::surfaceFor(Job& job) const {
   const File& f = *job.file;
-  if (f.svg && (job.surface = store_.load(f.bytes, job.bucket))) return;
+  if (f.svg && (job.surface = store_.load(f.bytes, job.bucket))) {
+    // The picture's own shape, or it is not this picture: rasterised anew.
+    const float longSide = std::max(f.width, f.height), shortSide = std::min(f.width, f.height);
+    const int expected = static_cast<int>(std::ceil(static_cast<float>(job.bucket) * shortSide / longSide));
+    const int got = std::min(job.surface->w, job.surface->h);
+    if (std::max(job.surface->w, job.surface->h) == job.bucket &&
+        std::abs(got - expected) <= std::max(2, expected / 100))
+      return;
+    SDL_FreeSurface(job.surface);
+    job.surface = nullptr;
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(f.bytes.data(), static_cast<int>(f.bytes.size()));
   if (f.svg) {
     // One side only: SDL_image keeps the picture's aspect.
@@ -190,12 +229,15 @@ bool PictureCache::makeMissing() {
   missing_.clear();
   // The biggest first, so that no core is left with a sky at the end.
   std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.bucket > b.bucket; });
+  // Asked to stop (a signal), the pictures not yet begun are left for a
+  // next frame that will not come: the run ends within one picture's time.
   auto oneByOne = [&] {
     for (Job& j : jobs) {
-      surfaceFor(j);
+      if (!stopSignal()) surfaceFor(j);
       upload(j);
     }
     failAll(jobs);
+    afterMaking();
     return true;
   };
   const std::size_t workers = std::min<std::size_t>({jobs.size(), std::thread::hardware_concurrency(), 8});
@@ -214,7 +256,7 @@ bool PictureCache::makeMissing() {
         if (next == jobs.size()) return;
         i = next++;
       }
-      surfaceFor(jobs[i]);
+      if (!stopSignal()) surfaceFor(jobs[i]);
       {
         std::lock_guard lock(m);
         done.push_back(i);
@@ -242,7 +284,13 @@ bool PictureCache::makeMissing() {
   }
   for (std::thread& t : helpers) t.join();
   failAll(jobs);
+  afterMaking();
   return true;
+}
+
+void PictureCache::afterMaking() {
+  // Resizes write a set of files each: the folder stays under its cap while the game runs.
+  if (store_.nearCap()) store_.prune();
 }
 
 void PictureCache::sweep(long unusedFrames) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +18,8 @@ class SceneLoader;
 // The width and height an SVG file asks for ("width"/"height" on <svg>, else
 // its viewBox); false when they are not plain numbers.
 bool svgNaturalSize(std::string_view svg, float& w, float& h);
+// The width and height a PNG file's header claims; false when it is no PNG.
+bool pngSize(std::string_view bytes, std::uint32_t& w, std::uint32_t& h);
 
 // Pictures under assets/sprites, rasterised at the size they are shown and
 // cached by (file, pixel bucket). A missing or broken file gives one error
@@ -80,6 +83,7 @@ class PictureCache {
   void surfaceFor(Job& job) const;  // on any thread
   void upload(Job& job);            // on the renderer's thread
   void failAll(std::vector<Job>& jobs);
+  void afterMaking();
   void fail(File& f, const std::string& why);
 
   SDL_Renderer* renderer_;

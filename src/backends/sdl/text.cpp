@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/files.hpp"
 #include "engine/log.hpp"
 #include "engine/scene_loader.hpp"
 
@@ -33,6 +34,11 @@ bool TextCache::openFont() {
   }
   std::error_code ec;
   if (!std::filesystem::exists(full, ec)) full = kSystemFont;
+  // SDL_ttf opens the file itself: a FIFO or a huge file is refused first.
+  if (const std::string why = checkRegularFile(full, kMaxMediaFile); !why.empty()) {
+    log_.error(std::string(kFont) + ": " + why);
+    return false;
+  }
   font_ = TTF_OpenFont(full.c_str(), 32);
   if (!font_) {
     log_.error(full + ": cannot open the font (" + TTF_GetError() + ")");
