@@ -147,8 +147,8 @@ TEST(Signals, EachStopSignalEndsTheRunWithItsFilesWholeAndSettingsSaved) {
     std::vector<std::string> env;
   };
   std::vector<Host> hosts = {
-      // The monkey finds the menu's sound switch within the first frames: the settings file is written.
-      {"headless", {"--headless", "--monkey", "3", "--monkey-events", "100000000"}, kQuiet},
+      // This monkey's first tap lands on the menu's sound switch: the settings file is written at once.
+      {"headless", {"--headless", "--monkey", "9", "--monkey-events", "100000000"}, kQuiet},
   };
   if (BAH_HAVE_SDL) hosts.push_back({"window", {}, {"SDL_VIDEODRIVER=dummy", kQuiet[0], kQuiet[1]}});
   const struct {
