@@ -426,15 +426,18 @@ def hamer():
 
 
 def spraysound():
-    # Spray can hiss: circularly filtered noise so it loops forever.
-    dur = 1.5
+    # Spray can hiss: circularly filtered noise so it loops forever. 2 s,
+    # like the other loops: Debian's SDL_mixer 2.6 keeps a 2 s clip whole
+    # when it resamples to the 44.1 kHz device, and drops the last 1024
+    # frames of a 1.5 s one.
+    dur = 2.0
     n = n_samples(dur)
     rng = random.Random(808)
     x = white(rng, n)
     x = biquad(x, "hp", 2200, 0.7, circular=True)
     x = biquad(x, "hp", 2200, 0.7, circular=True)
     x = biquad(x, "lp", 6500, 0.7, circular=True)
-    # Slight breathing of the nozzle, 3 whole cycles per loop.
+    # Slight breathing of the nozzle, on whole cycles.
     for i in range(n):
         t = i / RATE
         x[i] *= 1.0 + 0.08 * math.sin(TAU * 2.0 * t)
@@ -684,6 +687,11 @@ CLIPS = [
     ("bgsound", bgsound, MUSIC_RATE, -20.0),
 ]
 MUSIC = "bgsound"
+LOOPS = ("trucksound", "buffsound", "spraysound")
+# One-shots end in 30 ms of silence: a decoder that trims the last 1024
+# frames of a resampled clip (Debian's SDL_mixer 2.6 at 44.1 kHz) trims
+# only that silence, never the faded tail.
+TAIL_SECONDS = 0.03
 # True-peak ceilings before encoding: lossless effects keep theirs, the lossy
 # music may overshoot by a fraction of a dB, and both must stay under -1 dBTP.
 EFFECT_CEILING, MUSIC_CEILING = -1.5, -3.0
@@ -725,6 +733,8 @@ def main(argv):
     for name, make, rate, target in CLIPS:
         music = name == MUSIC
         buf = level(make(), rate, target, music)
+        if not music and name not in LOOPS:
+            buf += [0.0] * n_samples(TAIL_SECONDS, rate)
         path = os.path.join(out_dir, name + (".mp3" if music else ".flac"))
         encode(path, buf, rate, music)
         print("%-11s %6.2f s  %s" % (name, len(buf) / rate, path))
