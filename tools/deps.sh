@@ -19,6 +19,8 @@ BAH_PACKAGES+=("${BAH_BENCH_PACKAGES[@]}")
 # The web page: its build (tools/web/build.sh) and its browser test (tests/web/run.sh).
 BAH_WEB_BUILD_PACKAGES=(cmake ninja-build nlohmann-json3-dev emscripten node-acorn)
 BAH_WEB_TEST_PACKAGES=(chromium)  # and node with npm: see tests/web/run.sh
+# The sound check (ctest sound_levels) and tools/gen_sounds.py: ffmpeg's meter and encoders.
+BAH_SOUND_PACKAGES=(ffmpeg)
 # The Linux package's check (tests/package/run.sh): its build needs only
 # BAH_PACKAGES; the validators, lintian, and an X server for the window's class.
 BAH_PACKAGE_PACKAGES=(dpkg-dev desktop-file-utils appstream lintian xvfb xauth x11-utils)

@@ -3,27 +3,31 @@
 
 Usage: python3 tools/gen_sounds.py [OUT_DIR]   (default: <repo>/assets/sounds)
 
-Standard library only, and deterministic: every noise source has its own
-fixed seed, so a rerun writes the very same bytes. Output is 16-bit mono PCM.
+Synthesis uses the standard library only; ffmpeg (Debian package ffmpeg)
+measures each clip's loudness (tools/loudness.py) and encodes it: effects as
+FLAC, the music as MP3. Deterministic: every noise source has its own fixed
+seed and ffmpeg runs bitexact, so a rerun with the same ffmpeg writes the
+very same bytes.
 
-Looping clips (engine, machine, spray, music) are built to be periodic over
-their exact length: tones use whole numbers of cycles, noise is filtered
-circularly and notes that ring past the end wrap round to the start, so the
-seam is just one more sample step and never clicks.
+Looping effects (engine, machine, spray) are built to be periodic over their
+exact length: tones use whole numbers of cycles and noise is filtered
+circularly, so the seam is just one more sample step and never clicks. The
+music loops through silence instead (see bgsound).
 """
 
 import math
 import os
 import random
 import struct
+import subprocess
 import sys
-import wave
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import loudness  # noqa: E402  (the same meter the test uses)
 
 RATE = 22050
 MUSIC_RATE = 16000          # music is long and mellow; 16 kHz keeps it small
 TAU = 2.0 * math.pi
-PEAK_DB = -3.0              # one-shot clips
-MUSIC_PEAK_DB = -6.0        # music sits under everything else
 
 
 # ---------------------------------------------------------------- helpers
@@ -105,21 +109,6 @@ def remove_dc(buf):
     return [v - mean for v in buf]
 
 
-def normalize(buf, peak_db):
-    peak = max(abs(v) for v in buf) or 1.0
-    g = 10.0 ** (peak_db / 20.0) / peak
-    return [v * g for v in buf]
-
-
-def write_wav(path, buf, rate):
-    frames = [max(-32767, min(32767, int(round(v * 32767.0)))) for v in buf]
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(rate)
-        w.writeframes(struct.pack("<%dh" % len(frames), *frames))
-
-
 def struck(freq, dur, partials, tau, attack=0.002, rate=RATE):
     """A struck/plucked note: a few partials, each decaying exponentially.
     partials: (frequency ratio, amplitude, decay speed-up)."""
@@ -150,19 +139,20 @@ BELL = [(1.0, 1.0, 1.0), (2.0, 0.35, 1.6), (3.0, 0.14, 2.4), (4.2, 0.06, 3.2)]
 # ---------------------------------------------------------------- clips
 
 def click():
-    # Soft "pop": a sine that drops in pitch as it dies away.
+    # Soft "pop": a sine that drops in pitch as it dies away, with a little
+    # body after it so the tap is heard under the music without being sharp.
     rng = random.Random(101)
-    n = n_samples(0.08)
+    n = n_samples(0.16)
     out = [0.0] * n
     ph = 0.0
     for i in range(n):
         t = i / RATE
-        f = 520.0 + 900.0 * math.exp(-t / 0.008)
+        f = 620.0 + 900.0 * math.exp(-t / 0.010)
         ph += TAU * f / RATE
-        out[i] = math.sin(ph) * math.exp(-t / 0.014)
+        out[i] = (math.sin(ph) + 0.3 * math.sin(2 * ph)) * math.exp(-t / 0.045)
     tick = biquad(white(rng, n_samples(0.004)), "lp", 3000, 0.7)
     mix_into(out, tick, 0, 0.25)
-    return fade(out, 0.001, 0.02)
+    return fade(out, 0.001, 0.04)
 
 
 def jingle(notes, dur):
@@ -416,18 +406,19 @@ def tasksound():
 
 
 def hamer():
-    dur = 0.25
+    dur = 0.4
     n = n_samples(dur)
     out = [0.0] * n
-    # Nail "tink": inharmonic metallic modes, short and not too bright.
-    for f, a, tau in ((1870.0, 0.6, 0.06), (3050.0, 0.35, 0.04), (4430.0, 0.18, 0.025)):
+    # Nail "tink": inharmonic metallic modes, not too bright, ringing just
+    # long enough to be heard over the music.
+    for f, a, tau in ((1870.0, 0.6, 0.14), (3050.0, 0.35, 0.08), (4430.0, 0.18, 0.04)):
         k = TAU * f / RATE
         for i in range(n):
             out[i] += a * math.sin(k * i) * math.exp(-i / (tau * RATE))
     # Hammer head knock: a low, quick body.
     for i in range(n):
         t = i / RATE
-        out[i] += math.sin(TAU * (260.0 + 120.0 * math.exp(-t / 0.006)) * t) * math.exp(-t / 0.03)
+        out[i] += math.sin(TAU * (260.0 + 120.0 * math.exp(-t / 0.006)) * t) * math.exp(-t / 0.06)
     rng = random.Random(707)
     hit = biquad(white(rng, n_samples(0.005)), "bp", 2500, 0.9)
     mix_into(out, hit, 0, 0.6)
@@ -435,74 +426,228 @@ def hamer():
 
 
 def spraysound():
-    # Spray can hiss: circularly filtered noise so it loops forever.
-    dur = 1.5
+    # Spray can hiss: circularly filtered noise so it loops forever. 2 s,
+    # like the other loops: Debian's SDL_mixer 2.6 keeps a 2 s clip whole
+    # when it resamples to the 44.1 kHz device, and drops the last 1024
+    # frames of a 1.5 s one.
+    dur = 2.0
     n = n_samples(dur)
     rng = random.Random(808)
     x = white(rng, n)
     x = biquad(x, "hp", 2200, 0.7, circular=True)
     x = biquad(x, "hp", 2200, 0.7, circular=True)
     x = biquad(x, "lp", 6500, 0.7, circular=True)
-    # Slight breathing of the nozzle, 3 whole cycles per loop.
+    # Slight breathing of the nozzle, on whole cycles.
     for i in range(n):
         t = i / RATE
         x[i] *= 1.0 + 0.08 * math.sin(TAU * 2.0 * t)
     return x
 
 
-# Music: a little waltz in C major, 3/4 at 90 bpm -> 8 bars = exactly 16 s.
-BPM = 90
-BEATS_PER_BAR = 3
-CHORDS = [  # (bass root, chord tones)
-    ("C3", ("E4", "G4", "C5")),
-    ("F2", ("F4", "A4", "C5")),
-    ("G2", ("D4", "G4", "B4")),
-    ("C3", ("E4", "G4", "C5")),
-    ("A2", ("E4", "A4", "C5")),
-    ("F2", ("F4", "A4", "C5")),
-    ("D3", ("D4", "F4", "A4")),
-    ("G2", ("D4", "F4", "B4")),
-]
-MELODY = [  # (note, beats) per bar; the last B4 leads back into the loop's C5
-    [("C5", 1), ("E5", 1), ("G5", 1)],
-    [("A5", 2), ("G5", 1)],
-    [("F5", 1), ("D5", 1), ("B4", 1)],
-    [("E5", 2), ("C5", 1)],
-    [("A4", 1), ("C5", 1), ("E5", 1)],
-    [("F5", 2), ("A5", 1)],
-    [("F5", 1), ("E5", 1), ("D5", 1)],
-    [("G5", 2), ("B4", 1)],
-]
+# Music: one piece of five sections, about 93 s before it repeats, so that a
+# whole game does not hear the same bars over and over. Each section has its
+# own key, metre, tempo and lead voice:
+#   A   C major, 4/4 at 100 bpm: marimba tune, bass, keys, a soft shaker
+#   B   F major waltz, 3/4 at 120 bpm: bells over oom-pah-pah
+#   C   A minor to G, 4/4 at 80 bpm: a calm flute over warm pads and harp
+#   D   G major, skipping 6/8: glockenspiel, woodblock, plucked bass
+#   A'  C major again, the tune on bells with a marimba line under it,
+#       ending on a held chord that dies away to silence.
+# The piece starts and ends in silence, so the loop point is quiet whatever
+# a decoder adds or trims there (MP3 encoder delay and padding).
 
 MELLOW = [(1.0, 1.0, 1.0), (2.0, 0.08, 2.0), (3.93, 0.10, 4.0)]
 SOFT_KEYS = [(1.0, 1.0, 1.0), (2.0, 0.18, 2.0), (3.0, 0.05, 3.0)]
 ROUND_BASS = [(1.0, 1.0, 1.0), (2.0, 0.3, 1.8), (3.0, 0.08, 2.5)]
+HARP = [(1.0, 1.0, 1.0), (2.0, 0.25, 1.5), (3.0, 0.1, 2.2)]
+
+# (chord: bass root, chord tones) per bar, and the tune as (note, beats).
+SECTION_A = [
+    (("C3", ("E4", "G4", "C5")), [("E5", 1), ("E5", .5), ("F5", .5), ("G5", 1), ("E5", 1)]),
+    (("G2", ("D4", "G4", "B4")), [("D5", 1), ("D5", .5), ("E5", .5), ("F5", 1), ("D5", 1)]),
+    (("A2", ("E4", "A4", "C5")), [("C5", 1), ("E5", 1), ("A5", 1.5), ("G5", .5)]),
+    (("F2", ("F4", "A4", "C5")), [("F5", 1), ("E5", .5), ("D5", .5), ("C5", 2)]),
+    (("C3", ("E4", "G4", "C5")), [("E5", 1), ("G5", 1), ("C6", 1), ("B5", .5), ("A5", .5)]),
+    (("F2", ("F4", "A4", "C5")), [("A5", 1), ("F5", 1), ("A5", 1), ("C6", 1)]),
+    (("G2", ("D4", "F4", "B4")), [("B5", 1), ("A5", .5), ("G5", .5), ("F5", 1), ("D5", 1)]),
+    (("C3", ("E4", "G4", "C5")), [("C5", 3), (None, 1)]),
+]
+SECTION_B = [
+    (("F2", ("F4", "A4", "C5")), [("A5", 2), ("C6", 1)]),
+    (("C3", ("E4", "G4", "C5")), [("G5", 2), ("E5", 1)]),
+    (("F2", ("F4", "A4", "C5")), [("F5", 1), ("A5", 1), ("C6", 1)]),
+    (("Bb2", ("F4", "Bb4", "D5")), [("D6", 2), ("Bb5", 1)]),
+    (("F2", ("F4", "A4", "C5")), [("A5", 1), ("G5", 1), ("F5", 1)]),
+    (("G2", ("G4", "Bb4", "D5")), [("G5", 2), ("Bb5", 1)]),
+    (("C3", ("E4", "G4", "Bb4")), [("A5", 1), ("G5", 1), ("E5", 1)]),
+    (("F2", ("F4", "A4", "C5")), [("F5", 3)]),
+    (("Bb2", ("F4", "Bb4", "D5")), [("D5", 1), ("F5", 1), ("Bb5", 1)]),
+    (("F2", ("F4", "A4", "C5")), [("C6", 2), ("A5", 1)]),
+    (("C3", ("E4", "G4", "C5")), [("G5", 1), ("E5", 1), ("G5", 1)]),
+    (("F2", ("F4", "A4", "C5")), [("F5", 3)]),
+]
+SECTION_C = [
+    (("A2", ("A3", "C4", "E4")), [("E5", 2), ("C5", 1), ("E5", 1)]),
+    (("F2", ("F3", "A3", "C4")), [("F5", 3), ("A5", 1)]),
+    (("C3", ("G3", "C4", "E4")), [("G5", 2), ("E5", 2)]),
+    (("G2", ("G3", "B3", "D4")), [("D5", 4)]),
+    (("F2", ("F3", "A3", "C4")), [("C5", 1), ("D5", 1), ("F5", 1), ("A5", 1)]),
+    (("G2", ("G3", "B3", "D4")), [("G5", 3), ("B4", 1)]),
+]
+SECTION_D = [  # beats are eighths, six to a bar
+    (("G2", ("D4", "G4", "B4")), [("B5", 2), ("A5", 1), ("G5", 2), ("B5", 1)]),
+    (("C3", ("E4", "G4", "C5")), [("C6", 2), ("B5", 1), ("A5", 2), ("G5", 1)]),
+    (("G2", ("D4", "G4", "B4")), [("B5", 2), ("D6", 1), ("B5", 2), ("G5", 1)]),
+    (("D3", ("D4", "F#4", "A4")), [("A5", 3), ("F#5", 3)]),
+    (("G2", ("D4", "G4", "B4")), [("G5", 2), ("A5", 1), ("B5", 2), ("G5", 1)]),
+    (("C3", ("E4", "G4", "C5")), [("E5", 2), ("G5", 1), ("C6", 3)]),
+    (("D3", ("D4", "F#4", "C5")), [("D6", 2), ("C6", 1), ("A5", 2), ("F#5", 1)]),
+    (("G2", ("D4", "G4", "B4")), [("G5", 6)]),
+]
+# A' keeps A's chords and tune; under it a marimba line a sixth below.
+SECOND_VOICE = {"C5": "E4", "D5": "F4", "E5": "G4", "F5": "A4", "G5": "B4",
+                "A5": "C5", "B5": "D5", "C6": "E5"}
+
+
+def blown(freq, dur, rate, vibrato=0.004):
+    """A soft flute-like tone: breathy attack, gentle vibrato, short release."""
+    n = n_samples(dur, rate)
+    out = [0.0] * n
+    att, rel = n_samples(0.09, rate), n_samples(0.18, rate)
+    ph = 0.0
+    for i in range(n):
+        t = i / rate
+        depth = vibrato * min(1.0, max(0.0, (t - 0.25) / 0.3))
+        ph += TAU * freq * (1.0 + depth * math.sin(TAU * 5.0 * t)) / rate
+        env = min(1.0, i / att) * min(1.0, (n - i) / rel) * (1.0 - 0.15 * min(1.0, t / 1.5))
+        out[i] = env * (math.sin(ph) + 0.12 * math.sin(2 * ph) + 0.04 * math.sin(3 * ph))
+    return out
+
+
+def pad(freq, dur, rate):
+    """A warm held chord tone: three slightly detuned sines, slow in and out."""
+    n = n_samples(dur, rate)
+    out = [0.0] * n
+    att, rel = n_samples(0.5, rate), n_samples(0.7, rate)
+    ks = [TAU * freq * d / rate for d in (0.997, 1.0, 1.003)]
+    for i in range(n):
+        env = min(1.0, i / att) * min(1.0, (n - i) / rel)
+        out[i] = env * (math.sin(ks[0] * i) + math.sin(ks[1] * i) + math.sin(ks[2] * i)) / 3.0
+    return out
+
+
+def shaker(rng, rate):
+    n = n_samples(0.06, rate)
+    x = biquad(white(rng, n), "hp", 4000, 0.7, rate=rate)
+    return [v * math.exp(-i / (0.012 * rate)) for i, v in enumerate(x)]
+
+
+def woodblock(rate):
+    n = n_samples(0.12, rate)
+    return [(math.sin(TAU * 880.0 * i / rate) + 0.4 * math.sin(TAU * 2090.0 * i / rate)) *
+            math.exp(-i / (0.018 * rate)) * min(1.0, i / 16.0) for i in range(n)]
+
+
+def _tune(out, t0, beat, phrase, rate, voice, tau, gain, second=None):
+    t = t0
+    for name, beats in phrase:
+        if name:
+            ring = tau + 0.2 * beats * beat
+            at = n_samples(t, rate)
+            mix_into(out, struck(note_hz(name), ring * 3.0, voice, ring, attack=0.006, rate=rate), at, gain)
+            if second and name in second:
+                mix_into(out, struck(note_hz(second[name]), ring * 3.0, MELLOW, ring, attack=0.008,
+                                     rate=rate), at, gain * 0.55)
+        t += beats * beat
+
+
+def _four_four(out, t0, bars, beat, rate, rng, lead, lead_tau, lead_gain, second=None):
+    bar_len = 4 * beat
+    for bar, ((root, chord), phrase) in enumerate(bars):
+        t = t0 + bar * bar_len
+        fifth = note_hz(root) * 1.5
+        for b, f in ((0, note_hz(root)), (2, fifth)):
+            mix_into(out, struck(f, 1.4, ROUND_BASS, 0.4, attack=0.01, rate=rate),
+                     n_samples(t + b * beat, rate), 0.5)
+        for b in (1, 3):
+            for name in chord:
+                mix_into(out, struck(note_hz(name), 0.6, SOFT_KEYS, 0.14, attack=0.008, rate=rate),
+                         n_samples(t + b * beat, rate), 0.09)
+        for b in range(4):
+            mix_into(out, shaker(rng, rate), n_samples(t + (b + 0.5) * beat, rate), 0.05)
+        _tune(out, t, beat, phrase, rate, lead, lead_tau, lead_gain, second)
+    return t0 + len(bars) * bar_len
+
+
+def _waltz(out, t0, bars, beat, rate):
+    for bar, ((root, chord), phrase) in enumerate(bars):
+        t = t0 + bar * 3 * beat
+        mix_into(out, struck(note_hz(root), 1.4, ROUND_BASS, 0.4, attack=0.01, rate=rate),
+                 n_samples(t, rate), 0.55)
+        for b in (1, 2):
+            for name in chord:
+                mix_into(out, struck(note_hz(name), 0.6, SOFT_KEYS, 0.14, attack=0.008, rate=rate),
+                         n_samples(t + b * beat, rate), 0.09)
+        _tune(out, t, beat, phrase, rate, BELL, 0.35, 0.36)
+    return t0 + len(bars) * 3 * beat
+
+
+def _calm(out, t0, bars, beat, rate):
+    bar_len = 4 * beat
+    for bar, ((root, chord), phrase) in enumerate(bars):
+        t = t0 + bar * bar_len
+        mix_into(out, struck(note_hz(root), 3.0, ROUND_BASS, 0.9, attack=0.03, rate=rate),
+                 n_samples(t, rate), 0.45)
+        for name in chord:
+            mix_into(out, pad(note_hz(name), bar_len + 0.4, rate), n_samples(t, rate), 0.07)
+        for b in range(4):   # a quiet harp walking up the chord
+            name = (chord + (chord[0][:-1] + str(int(chord[0][-1]) + 1),))[b]
+            mix_into(out, struck(note_hz(name), 1.2, HARP, 0.35, attack=0.004, rate=rate),
+                     n_samples(t + b * beat, rate), 0.10)
+        s = t
+        for name, beats in phrase:
+            mix_into(out, blown(note_hz(name), beats * beat * 0.97, rate), n_samples(s, rate), 0.30)
+            s += beats * beat
+    return t0 + len(bars) * bar_len
+
+
+def _skip(out, t0, bars, eighth, rate):
+    bar_len = 6 * eighth
+    tock = woodblock(rate)
+    for bar, ((root, chord), phrase) in enumerate(bars):
+        t = t0 + bar * bar_len
+        for e, f in ((0, note_hz(root)), (3, note_hz(root) * 1.5)):
+            mix_into(out, struck(f, 1.0, HARP, 0.3, attack=0.005, rate=rate),
+                     n_samples(t + e * eighth, rate), 0.5)
+        for e in (2, 5):
+            mix_into(out, tock, n_samples(t + e * eighth, rate), 0.06)
+            for name in chord:
+                mix_into(out, struck(note_hz(name), 0.4, HARP, 0.1, attack=0.004, rate=rate),
+                         n_samples(t + e * eighth, rate), 0.06)
+        _tune(out, t, eighth, phrase, rate, GLOCK, 0.25, 0.30)
+    return t0 + len(bars) * bar_len
 
 
 def bgsound():
     rate = MUSIC_RATE
-    beat = 60.0 / BPM
-    bars = len(CHORDS)
-    n = n_samples(bars * BEATS_PER_BAR * beat, rate)
-    out = [0.0] * n
-    for bar, ((root, chord), phrase) in enumerate(zip(CHORDS, MELODY)):
-        bar_t = bar * BEATS_PER_BAR * beat
-        # Oom...
-        sig = struck(note_hz(root), 1.6, ROUND_BASS, 0.45, attack=0.01, rate=rate)
-        mix_into(out, sig, n_samples(bar_t, rate), 0.55, wrap=True)
-        # ...pah, pah.
-        for b in (1, 2):
-            for name in chord:
-                sig = struck(note_hz(name), 0.7, SOFT_KEYS, 0.16, attack=0.008, rate=rate)
-                mix_into(out, sig, n_samples(bar_t + b * beat, rate), 0.10, wrap=True)
-        # Tune, on a mellow marimba-ish voice (no high partial: it would tink).
-        t = bar_t
-        for name, beats in phrase:
-            ring = 0.4 + 0.25 * beats
-            sig = struck(note_hz(name), ring * 2.5, MELLOW, ring, attack=0.006, rate=rate)
-            mix_into(out, sig, n_samples(t, rate), 0.45, wrap=True)
-            t += beats * beat
-    return remove_dc(out)
+    rng = random.Random(909)
+    total = 19.2 + 18.0 + 18.0 + 16.0 + 19.2 + 2.6
+    out = [0.0] * n_samples(total, rate)
+    t = _four_four(out, 0.0, SECTION_A, 0.6, rate, rng, MELLOW, 0.4, 0.42)
+    t = _waltz(out, t, SECTION_B, 0.5, rate)
+    t = _calm(out, t, SECTION_C, 0.75, rate)
+    t = _skip(out, t, SECTION_D, 1.0 / 3.0, rate)
+    end = _four_four(out, t, SECTION_A[:-1], 0.6, rate, rng, BELL, 0.35, 0.34, SECOND_VOICE)
+    # The last bar: the home chord, held, dying away into the loop's silence.
+    for name in ("C3", "C4", "E4", "G4", "C5", "E5"):
+        mix_into(out, struck(note_hz(name), total - end, MELLOW, 0.9, attack=0.01, rate=rate),
+                 n_samples(end, rate), 0.16)
+    out = remove_dc(out)
+    n = len(out)
+    fade_len = n_samples(1.6, rate)
+    for i in range(fade_len):
+        out[n - fade_len + i] *= 0.5 + 0.5 * math.cos(math.pi * i / fade_len)
+    return fade(out, 0.002, 0.0, rate)
 
 
 def notthere():
@@ -524,31 +669,74 @@ def notthere():
     return fade(out, 0.002, 0.05)
 
 
+# (name, maker, rate, loudness target): effects are set by their momentary
+# maximum, the music by its integrated loudness (tools/loudness.py checks both).
 CLIPS = [
-    ("click", click, RATE, PEAK_DB),
-    ("nicesound", nicesound, RATE, PEAK_DB),
-    ("goodsound", goodsound, RATE, PEAK_DB),
-    ("wellsound", wellsound, RATE, PEAK_DB),
-    ("yeee", yeee, RATE, PEAK_DB),
-    ("trucksound", trucksound, RATE, PEAK_DB),
-    ("buffsound", buffsound, RATE, PEAK_DB),
-    ("treesound", treesound, RATE, PEAK_DB),
-    ("tasksound", tasksound, RATE, PEAK_DB),
-    ("hamer", hamer, RATE, PEAK_DB),
-    ("spraysound", spraysound, RATE, PEAK_DB),
-    ("notthere", notthere, RATE, PEAK_DB - 6),  # soft: an answer, not an alarm
-    ("bgsound", bgsound, MUSIC_RATE, MUSIC_PEAK_DB),
+    ("click", click, RATE, -16.0),
+    ("nicesound", nicesound, RATE, -16.0),
+    ("goodsound", goodsound, RATE, -16.0),
+    ("wellsound", wellsound, RATE, -16.0),
+    ("yeee", yeee, RATE, -15.5),
+    ("trucksound", trucksound, RATE, -16.0),
+    ("buffsound", buffsound, RATE, -16.0),
+    ("treesound", treesound, RATE, -16.0),
+    ("tasksound", tasksound, RATE, -16.0),
+    ("hamer", hamer, RATE, -16.0),
+    ("spraysound", spraysound, RATE, -17.0),
+    ("notthere", notthere, RATE, -18.0),  # soft: an answer, not an alarm
+    ("bgsound", bgsound, MUSIC_RATE, -20.0),
 ]
+MUSIC = "bgsound"
+LOOPS = ("trucksound", "buffsound", "spraysound")
+# One-shots end in 30 ms of silence: a decoder that trims the last 1024
+# frames of a resampled clip (Debian's SDL_mixer 2.6 at 44.1 kHz) trims
+# only that silence, never the faded tail.
+TAIL_SECONDS = 0.03
+# True-peak ceilings before encoding: lossless effects keep theirs, the lossy
+# music may overshoot by a fraction of a dB, and both must stay under -1 dBTP.
+EFFECT_CEILING, MUSIC_CEILING = -1.5, -3.0
+MUSIC_BITRATE = "32k"
+
+
+def level(buf, rate, target, music):
+    """Scales buf to its loudness target, or lower if its true peak would
+    pass the ceiling."""
+    m = loudness.measure_samples(buf, rate)
+    now = m["integrated"] if music else m["momentary_max"]
+    ceiling = MUSIC_CEILING if music else EFFECT_CEILING
+    gain_db = min(target - now, ceiling - m["true_peak"])
+    g = 10.0 ** (gain_db / 20.0)
+    return [v * g for v in buf]
+
+
+def encode(path, buf, rate, music):
+    """16-bit PCM through ffmpeg: MP3 for the music, FLAC for the effects.
+    bitexact keeps ffmpeg's version out of the file, so reruns match."""
+    frames = [max(-32767, min(32767, int(round(v * 32767.0)))) for v in buf]
+    codec = (["-c:a", "libmp3lame", "-b:a", MUSIC_BITRATE, "-id3v2_version", "0"] if music
+             else ["-c:a", "flac", "-compression_level", "12"])
+    cmd = [loudness.ffmpeg(), "-v", "error", "-y", "-f", "s16le", "-ar", str(rate), "-ac", "1",
+           "-i", "pipe:0"] + codec + ["-map_metadata", "-1", "-fflags", "+bitexact",
+                                      "-flags:a", "+bitexact", path]
+    subprocess.run(cmd, input=struct.pack("<%dh" % len(frames), *frames), check=True)
 
 
 def main(argv):
     repo = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     out_dir = argv[1] if len(argv) > 1 else os.path.join(repo, "assets", "sounds")
     os.makedirs(out_dir, exist_ok=True)
-    for name, make, rate, peak_db in CLIPS:
-        buf = normalize(make(), peak_db)
-        path = os.path.join(out_dir, name + ".wav")
-        write_wav(path, buf, rate)
+    try:
+        loudness.ffmpeg()
+    except loudness.MeterError as e:
+        print("gen_sounds: " + str(e), file=sys.stderr)
+        return 2
+    for name, make, rate, target in CLIPS:
+        music = name == MUSIC
+        buf = level(make(), rate, target, music)
+        if not music and name not in LOOPS:
+            buf += [0.0] * n_samples(TAIL_SECONDS, rate)
+        path = os.path.join(out_dir, name + (".mp3" if music else ".flac"))
+        encode(path, buf, rate, music)
         print("%-11s %6.2f s  %s" % (name, len(buf) / rate, path))
     return 0
 

@@ -123,7 +123,7 @@ void ChildGuide::addTo(Engine& e) {
   hand.order = kOrder + 2;
   e.get(guide->hand_)->sprite = hand;
   guide->sound_ = w.create("hintSound", root);
-  e.get(guide->sound_)->sound = SoundSource{"notthere.wav"};
+  e.get(guide->sound_)->sound = SoundSource{"notthere.flac"};
 }
 
 ChildGuide* ChildGuide::instance(Engine& e) { return e.get<ChildGuide>(e.find(kObject)); }

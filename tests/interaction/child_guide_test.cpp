@@ -220,7 +220,7 @@ TEST_P(WrongMove, IsAnsweredAndThePieceIsBackAtRest) {
   EXPECT_EQ(misses[0].str("object"), piece.object);
   EXPECT_NEAR(misses[0].fields["goal"][0].get<double>(), goal.x, 0.011);
   bool heard = false;
-  for (const auto& s : h.device().sounds) heard |= s.play && s.clip == "notthere.wav";
+  for (const auto& s : h.device().sounds) heard |= s.play && s.clip == "notthere.flac";
   EXPECT_TRUE(heard);
   for (const TraceEvent& e : h.events("sound")) EXPECT_NE(e.str("object"), "hintSound");
   h.seconds(0.1);
@@ -261,7 +261,7 @@ TEST(WrongMove, AnswersOffLeaveTheMissSilent) {
   h.seconds(0.2);
   EXPECT_TRUE(h.events("miss").empty());
   EXPECT_EQ(h.obj("r1")->sprite->tilt, 0);
-  for (const auto& s : h.device().sounds) EXPECT_NE(s.clip, "notthere.wav");
+  for (const auto& s : h.device().sounds) EXPECT_NE(s.clip, "notthere.flac");
 }
 
 // ---------------------------------------------------------------- the game unchanged

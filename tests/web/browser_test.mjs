@@ -155,7 +155,7 @@ describe('the menu', () => {
     // The tap lets sound start: the music that waited, and the click.
     await until(page, 'the music and the click', () => {
       const s = window.bah.sound();
-      return s.context === 'running' && s.playing.includes('bgsound.wav') && s.started.includes('click.wav');
+      return s.context === 'running' && s.playing.includes('bgsound.mp3') && s.started.includes('click.flac');
     });
     await until(page, 'the bar to grow', (w) => {
       const b = window.bah.probe('FillingBar');
@@ -392,7 +392,7 @@ describe('away and back', () => {
     const [w, h] = (await status(page)).viewport;
     const sky = await pagePoint(page, w / 2, h * 0.21);
     await page.touchscreen.tap(sky.x, sky.y);
-    await until(page, 'the music', () => window.bah.sound().context === 'running' && window.bah.sound().playing.includes('bgsound.wav'));
+    await until(page, 'the music', () => window.bah.sound().context === 'running' && window.bah.sound().playing.includes('bgsound.mp3'));
     const adsReady = () => page.evaluate(() => window.bah.trace.map((l) => JSON.parse(l)).find((e) => e.call === 'InitializationComplete'));
 
     assert.equal(await adsReady(), undefined, 'the ads still starting when the page is hidden');
@@ -417,7 +417,7 @@ describe('away and back', () => {
     const back = await page.evaluate(() => window.bah.sound());
     assert.ok(back.time >= heard.time && back.time < heard.time + 1, `the music goes on from ${heard.time} s, at ${back.time} s`);
     assert.deepEqual(back.started, heard.started, 'the music was not started again');
-    assert.ok(back.playing.includes('bgsound.wav'));
+    assert.ok(back.playing.includes('bgsound.mp3'));
     await until(page, 'the ads', () => 'InitializationComplete' in window.adsAt, undefined, 30000);
     const at = await page.evaluate(() => window.adsAt);
     // Their clock started after the navigation (page time 0) and not later

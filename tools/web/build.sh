@@ -13,7 +13,7 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 if [ ! -f build/web/CMakeCache.txt ]; then
   emcmake cmake -S . -B build/web -G Ninja -DBAH_WEB=ON -DBAH_SDL=OFF -DBAH_BENCH=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build build/web -j "$(nproc)"
+cmake --build build/web -j "${BAH_JOBS:-$(nproc)}"
 dist=build/web/dist
 
 # Home-screen icons from the game's own icon. A launcher may crop a maskable

@@ -22,6 +22,7 @@ const types = {
   '.wav': 'audio/wav',
   '.ogg': 'audio/ogg',
   '.mp3': 'audio/mpeg',
+  '.flac': 'audio/flac',
   '.otf': 'font/otf',
   '.ttf': 'font/ttf',
   '.txt': 'text/plain; charset=utf-8',

@@ -33,7 +33,7 @@ function clip(name) {
 
 function preloadSounds() {
   for (const [file] of manifest)
-    if (file.startsWith('sounds/') && /\.(wav|ogg|mp3)$/i.test(file)) clipBytes(file.slice(7));
+    if (file.startsWith('sounds/') && /\.(wav|ogg|mp3|flac)$/i.test(file)) clipBytes(file.slice(7));
 }
 
 function startVoice(key, voice) {
