@@ -84,6 +84,10 @@ class Report {
   void sayPlain(const std::string& what) {
     if (said_.insert(what).second) lines_.push_back(file_ + ": " + what);
   }
+  // A line already made whole, file and object named.
+  void sayLine(const std::string& line) {
+    if (said_.insert(line).second) lines_.push_back(line);
+  }
   std::vector<std::string> take() { return std::move(lines_); }
 
  private:
@@ -153,16 +157,8 @@ std::vector<std::string> checkScene(const SceneDef& scene, const std::vector<Nee
     const Object& ob = o->object;
     if (ob.button) {
       if (!ob.hitArea) r.say(ob.name, "hit area", "is a button without a hit area, so it cannot be pressed");
-      const Button& b = *ob.button;
-      const auto target = byName.find(b.target);
-      if (b.step.empty()) {
-        r.say(ob.name, "button step", "button runs no step");
-      } else if (target == byName.end()) {
-        r.say(ob.name, "button target", "button target \"" + b.target + "\" is not in the scene");
-      } else if (!hasStep(*target->second.front(), b.step)) {
-        r.say(ob.name, "button step",
-              "button runs step \"" + b.step + "\" on \"" + b.target + "\", which no script there has");
-      }
+      // A wired step nothing takes is the engine's own load check, below.
+      if (ob.button->step.empty()) r.say(ob.name, "button step", "button runs no step");
     }
     for (const auto& c : o->components)
       if (dynamic_cast<const PointerDrag*>(c.get()) && !ob.hitArea)
@@ -176,6 +172,7 @@ std::vector<std::string> checkScene(const SceneDef& scene, const std::vector<Nee
                 "particle preset \"" + ob.particles->preset + "\" draws missing file sprites/" + p->picture);
       }
   }
+  for (const std::string& line : wiringFaults(scene)) r.sayLine(line);
   return r.take();
 }
 
