@@ -1,5 +1,6 @@
 #include "asset_check_lib.hpp"
 
+#include <charconv>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -98,11 +99,22 @@ class Report {
 
 }  // namespace
 
-std::vector<Need> gameNeeds(int buildIndex, const SceneDef& scene) {
+// By the scene's file, whose script it holds, not by its place in the build
+// list: a scene put in between would shift the places.
+std::vector<Need> gameNeeds(int /*buildIndex*/, const SceneDef& scene) {
   names::List t;
-  if (buildIndex == 0) menu(t, scene);
-  else if (buildIndex == 11) finale(t);
-  else return names::ofScene(buildIndex);
+  const std::string_view file = scene.file;
+  constexpr std::string_view kHead = "scenes/scene", kTail = ".json";
+  if (file == "scenes/mainmenu.json") {
+    menu(t, scene);
+  } else if (file == "scenes/scene11.json") {
+    finale(t);
+  } else if (file.starts_with(kHead) && file.ends_with(kTail)) {
+    const std::string_view digits = file.substr(kHead.size(), file.size() - kHead.size() - kTail.size());
+    int n = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (ec == std::errc() && end == digits.data() + digits.size()) return names::ofScene(n);
+  }
   return t.take();
 }
 

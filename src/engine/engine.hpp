@@ -54,6 +54,10 @@ class Engine {
   double realTime() const { return realTime_; }
   double gameTime() const { return clock_.t; }
   int sceneIndex() const { return clock_.scene; }
+  // The build list's order, as scenes/build.json gives it (read by the first
+  // load): the menu is its first entry, the finale its last.
+  int sceneCount() const { return loader_.sceneCount(); }
+  int finaleIndex() const { return loader_.sceneCount() - 1; }
   long frameIndex() const { return clock_.frame; }
 
   // --- objects
