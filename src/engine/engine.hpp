@@ -54,9 +54,8 @@ class Engine {
   double realTime() const { return realTime_; }
   double gameTime() const { return clock_.t; }
   int sceneIndex() const { return clock_.scene; }
-  // The build list's order, as scenes/build.json gives it (read by the first
-  // load): the menu is its first entry, the finale its last.
-  int sceneCount() const { return loader_.sceneCount(); }
+  // The finale: the last entry of scenes/build.json (read by the first load),
+  // wherever scenes are added before it.
   int finaleIndex() const { return loader_.sceneCount() - 1; }
   long frameIndex() const { return clock_.frame; }
 

@@ -1,6 +1,7 @@
 // The order of play is scenes/build.json's: a scene put into the list is
 // played in its place, and the finale is the last entry wherever that is.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
