@@ -1,5 +1,6 @@
 #include "asset_check_lib.hpp"
 
+#include <charconv>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -84,6 +85,10 @@ class Report {
   void sayPlain(const std::string& what) {
     if (said_.insert(what).second) lines_.push_back(file_ + ": " + what);
   }
+  // A line already made whole, file and object named.
+  void sayLine(const std::string& line) {
+    if (said_.insert(line).second) lines_.push_back(line);
+  }
   std::vector<std::string> take() { return std::move(lines_); }
 
  private:
@@ -94,11 +99,22 @@ class Report {
 
 }  // namespace
 
-std::vector<Need> gameNeeds(int buildIndex, const SceneDef& scene) {
+// By the scene's file, whose script it holds, not by its place in the build
+// list: a scene put in between would shift the places.
+std::vector<Need> gameNeeds(int /*buildIndex*/, const SceneDef& scene) {
   names::List t;
-  if (buildIndex == 0) menu(t, scene);
-  else if (buildIndex == 11) finale(t);
-  else return names::ofScene(buildIndex);
+  const std::string_view file = scene.file;
+  constexpr std::string_view kHead = "scenes/scene", kTail = ".json";
+  if (file == "scenes/mainmenu.json") {
+    menu(t, scene);
+  } else if (file == "scenes/scene11.json") {
+    finale(t);
+  } else if (file.starts_with(kHead) && file.ends_with(kTail)) {
+    const std::string_view digits = file.substr(kHead.size(), file.size() - kHead.size() - kTail.size());
+    int n = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (ec == std::errc() && end == digits.data() + digits.size()) return names::ofScene(n);
+  }
   return t.take();
 }
 
@@ -153,16 +169,8 @@ std::vector<std::string> checkScene(const SceneDef& scene, const std::vector<Nee
     const Object& ob = o->object;
     if (ob.button) {
       if (!ob.hitArea) r.say(ob.name, "hit area", "is a button without a hit area, so it cannot be pressed");
-      const Button& b = *ob.button;
-      const auto target = byName.find(b.target);
-      if (b.step.empty()) {
-        r.say(ob.name, "button step", "button runs no step");
-      } else if (target == byName.end()) {
-        r.say(ob.name, "button target", "button target \"" + b.target + "\" is not in the scene");
-      } else if (!hasStep(*target->second.front(), b.step)) {
-        r.say(ob.name, "button step",
-              "button runs step \"" + b.step + "\" on \"" + b.target + "\", which no script there has");
-      }
+      // A wired step nothing takes is the engine's own load check, below.
+      if (ob.button->step.empty()) r.say(ob.name, "button step", "button runs no step");
     }
     for (const auto& c : o->components)
       if (dynamic_cast<const PointerDrag*>(c.get()) && !ob.hitArea)
@@ -176,6 +184,7 @@ std::vector<std::string> checkScene(const SceneDef& scene, const std::vector<Nee
                 "particle preset \"" + ob.particles->preset + "\" draws missing file sprites/" + p->picture);
       }
   }
+  for (const std::string& line : wiringFaults(scene)) r.sayLine(line);
   return r.take();
 }
 

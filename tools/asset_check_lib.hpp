@@ -27,7 +27,7 @@ using Need = names::Use;
 using NeedsTable = std::function<std::vector<Need>(int buildIndex, const SceneDef& scene)>;
 
 // The game's table: the building scenes' own lists, and the menu's and the
-// finale's names.
+// finale's names, each by the scene's file (scenes/scene3.json: scene 3's).
 std::vector<Need> gameNeeds(int buildIndex, const SceneDef& scene);
 
 // Checks one loaded scene; one line per problem, "FILE: object "NAME": what".

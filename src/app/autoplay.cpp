@@ -18,6 +18,9 @@ namespace {
 // Buttons a child taps to move on; the store links, the privacy panel and the
 // exit dialog are left alone.
 constexpr const char* kColours[] = {"green", "blue", "red"};
+// The build list's first entries; the finale is its last (Engine::finaleIndex).
+constexpr int kMenu = 0;
+constexpr int kFirstBuildingScene = 1;  // where the finale's replay goes
 // A grown-up reads the gate's sum and adds it up before the first digit.
 constexpr double kGateThinkSeconds = 2.5;
 }  // namespace
@@ -115,17 +118,18 @@ void Autoplay::watchProgress() {
   const int scene = e_.sceneIndex();
   if (scene != scene_) {
     if (scene_ >= 0 && onSceneLeft) onSceneLeft(scene_, e_.gameTime() - sceneStart_);
-    if (scene_ == 11) sawFinale_ = true;
+    if (scene_ == e_.finaleIndex()) sawFinale_ = true;
     scene_ = scene;
     sceneStart_ = e_.gameTime();
     ops_.clear();
     next_ = 0;
-    if (sawFinale_ && ((cfg_.end == End::home && scene == 0) || (cfg_.end == End::replay && scene == 1))) {
+    if (sawFinale_ &&
+        ((cfg_.end == End::home && scene == kMenu) || (cfg_.end == End::replay && scene == kFirstBuildingScene))) {
       done_ = true;
       return;
     }
   }
-  if (scene == 11 && cfg_.end == End::stay && enabledButton("home") && enabledButton("replay")) {
+  if (scene == e_.finaleIndex() && cfg_.end == End::stay && enabledButton("home") && enabledButton("replay")) {
     done_ = true;
     return;
   }
@@ -247,23 +251,22 @@ bool Autoplay::planButton() {
     for (const char* name : {"btn1", "next", "green", "home"})
       if (e_.find(name).valid() && inFrame(e_.find(name)) && tap(name)) return true;
   }
-  if (scene == 11) {
+  if (scene == e_.finaleIndex()) {
     if (cfg_.end == End::stay) return false;
     const char* name = cfg_.end == End::home ? "home" : "replay";
     return enabledButton(name) && tap(name);
   }
-  if (scene == 0) {
+  if (scene == kMenu) {
     // Back out of the exit dialog or the privacy panel before playing.
     for (const char* way : {"no", "PolicyClose"})
       if (enabledButton(way) && !e_.tweens().anyRunningOn(e_.find("pop"), TweenKind::move)) return tap(way);
     return enabledButton("play") && tap("play");
   }
-  if (scene == 10) {
-    GameManager& gm = GameManager::instance(e_);
-    if (gm.bb + gm.gg + gm.rr == 0) {
-      const char* colour = kColours[cfg_.seed % 3];
-      if (enabledButton(colour)) return tap(colour);
-    }
+  // The painting scene, wherever it stands in the list: the one with the
+  // colour buttons. A colour is chosen while none has been painted.
+  if (const char* colour = kColours[cfg_.seed % 3]; enabledButton(colour)) {
+    const GameManager& gm = GameManager::instance(e_);
+    if (gm.bb + gm.gg + gm.rr == 0) return tap(colour);
   }
   if (enabledButton("btn1")) return tap("btn1");
   if (enabledButton("next") && !e_.tweens().anyRunningOn(e_.find("next"), TweenKind::move)) return tap("next");

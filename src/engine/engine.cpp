@@ -132,9 +132,12 @@ void Engine::endOfFrame() {
 
 // ---------------------------------------------------------------- steps: the one path by name
 
-void Engine::runStep(Component& script, std::string_view step) {
+void Engine::runStep(Component& script, std::string_view step, std::string_view by) {
   const StepEntry* e = script.findStep(step);
-  if (!e) return;
+  if (!e) {
+    if (!step.empty()) noSuchStep(by.empty() ? script.typeName() : by, "step", step, script.typeName());
+    return;
+  }
   if (trace_->enabled()) trace_->event("step", {{"script", script.typeName()}, {"step", step}});
   ++stepsRun_;
   lastStep_ = e->name;
@@ -153,6 +156,23 @@ void Engine::runStep(ObjectId target, std::string_view step) {
     if (n < kMost && !c->removed_ && c->findStep(step)) list[n++] = c.get();
   for (std::size_t i = 0; i < n; ++i)
     if (!list[i]->removed_) runStep(*list[i], step);
+}
+
+bool Engine::expectStep(ObjectId target, std::string_view step, std::string_view by) {
+  const Object* o = world_.get(target);
+  if (!o || step.empty()) return true;
+  for (const auto& c : o->components)
+    if (!c->removed_ && c->findStep(step)) return true;
+  noSuchStep(by, "completion step", step, "any script on \"" + o->name + "\"");
+  return false;
+}
+
+// Nothing would take the step: without this the chain just stops, and
+// someone waits for a scene that never goes on.
+void Engine::noSuchStep(std::string_view by, std::string_view what, std::string_view step, std::string_view where) {
+  log_.error(std::string(by) + ": " + std::string(what) + " \"" + std::string(step) + "\" is not a step of " +
+             std::string(where));
+  failed_ = true;
 }
 
 }  // namespace bah

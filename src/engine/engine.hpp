@@ -54,6 +54,9 @@ class Engine {
   double realTime() const { return realTime_; }
   double gameTime() const { return clock_.t; }
   int sceneIndex() const { return clock_.scene; }
+  // The finale: the last entry of scenes/build.json (read by the first load),
+  // wherever scenes are added before it.
+  int finaleIndex() const { return loader_.sceneCount() - 1; }
   long frameIndex() const { return clock_.frame; }
 
   // --- objects
@@ -84,9 +87,19 @@ class Engine {
   Component* script(ObjectId id, std::string_view type);
 
   // --- steps: the one path by which a step runs by name
+  // By an object, as a button or a tween's completion does: each script on it
+  // that has the step runs it, and a name none has runs nothing (the button's
+  // wiring is checked at scene load, the completion when its tween is issued).
   void runStep(ObjectId target, std::string_view step);
-  void runStep(Component& script, std::string_view step);
-  void after(Component& owner, float seconds, std::string_view step);  // game time
+  // On that script, at once. A name it does not have is the caller's mistake:
+  // one error line naming `by` (none: the script itself) and the step, and the
+  // run has failed. An empty name runs nothing and says nothing.
+  void runStep(Component& script, std::string_view step, std::string_view by = {});
+  void after(Component& owner, float seconds, std::string_view step);  // game time; checked as runStep
+  // A step that is to run later on `target` (a tween's completion): the same
+  // line when no script on it has the step. False then. No object: nothing
+  // will run, and nothing is said.
+  bool expectStep(ObjectId target, std::string_view step, std::string_view by);
   // How many steps have run by name, and the latest (for watchdogs and demos).
   long stepsRun() const { return stepsRun_; }
   std::string_view lastStep() const { return lastStep_; }
@@ -212,6 +225,7 @@ class Engine {
     std::unique_ptr<void, void (*)(void*)> service;
   };
   static void runStepThunk(void* self, ObjectId target, std::string_view step);
+  void noSuchStep(std::string_view by, std::string_view what, std::string_view step, std::string_view where);
   void holdUnderOverlay(float realDt);
   void startComponents();
   void deliverPointer();

@@ -31,6 +31,12 @@ bool Engine::loadScene(int index) {
     failed_ = true;
     return false;
   }
+  // A press that would run nothing is a bad scene file, like any other.
+  if (const auto faults = wiringFaults(*def); !faults.empty()) {
+    for (const std::string& line : faults) log_.error(line);
+    failed_ = true;
+    return false;
+  }
   if (beforeLoad && clock_.scene >= 0) beforeLoad(clock_.scene, index);
   unloadScene();
   clock_.scene = index;

@@ -10,6 +10,10 @@ constexpr double kTimeEpsilon = 1e-6;  // float frame times summed must not miss
 }
 
 void Engine::after(Component& owner, float seconds, std::string_view step) {
+  if (!step.empty() && !owner.findStep(step)) {
+    noSuchStep(owner.typeName(), "delayed step", step, owner.typeName());
+    return;
+  }
   timers_.push_back({&owner, clock_.t + seconds, step});
 }
 

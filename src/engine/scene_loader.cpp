@@ -336,4 +336,41 @@ std::optional<SceneDef> SceneLoader::parseText(std::string_view text, const std:
   return def;
 }
 
+// ---------------------------------------------------------------- button wiring
+
+std::vector<std::string> wiringFaults(const SceneDef& scene) {
+  // In file order, each name standing for its first object, as a lookup by name finds it.
+  std::vector<const ObjectDef*> all;
+  std::vector<const ObjectDef*> todo;
+  for (std::size_t i = scene.objects.size(); i-- > 0;) todo.push_back(&scene.objects[i]);
+  while (!todo.empty()) {
+    const ObjectDef* o = todo.back();
+    todo.pop_back();
+    all.push_back(o);
+    for (std::size_t i = o->children.size(); i-- > 0;) todo.push_back(&o->children[i]);
+  }
+  const auto byName = [&](const std::string& name) -> const ObjectDef* {
+    for (const ObjectDef* o : all)
+      if (o->object.name == name) return o;
+    return nullptr;
+  };
+  std::vector<std::string> out;
+  for (const ObjectDef* o : all) {
+    if (!o->object.button || o->object.button->step.empty()) continue;
+    const Button& b = *o->object.button;
+    const std::string head = scene.file + ": object \"" + o->object.name + "\": ";
+    const ObjectDef* target = byName(b.target);
+    if (!target) {
+      out.push_back(oneLine(head + "button target \"" + b.target + "\" is not in the scene"));
+      continue;
+    }
+    bool taken = false;
+    for (const auto& c : target->components) taken = taken || c->findStep(b.step);
+    if (!taken)
+      out.push_back(
+          oneLine(head + "button runs step \"" + b.step + "\" on \"" + b.target + "\", which no script there has"));
+  }
+  return out;
+}
+
 }  // namespace bah

@@ -25,6 +25,11 @@ struct SceneDef {
   std::vector<ObjectDef> objects;
 };
 
+// Buttons wired to a step that nothing in the scene takes: a target not in
+// it, or one on which no script has the step. One line each, as the loader's;
+// an empty step runs nothing by design and is not one of them.
+std::vector<std::string> wiringFaults(const SceneDef& scene);
+
 // Reads scene files from the assets folder. Every problem is one line
 // "FILE: object "NAME": KEY: why"; nothing is half-made.
 class SceneLoader {

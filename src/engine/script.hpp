@@ -20,6 +20,7 @@ class Script : public Component {
   void shake(std::string_view name, TweenArgs a) { tween(find(name), TweenKind::shake, a); }
   void tween(ObjectId id, TweenKind kind, TweenArgs a) {
     if (!a.thenTarget.valid()) a.thenTarget = self();
+    if (engine().get(id)) engine().expectStep(a.thenTarget, a.then, typeName());
     engine().tweens().add(id, kind, a);
   }
   void stopTweens(std::string_view name) { engine().tweens().stop(find(name)); }

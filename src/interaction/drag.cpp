@@ -54,7 +54,7 @@ void DragPiece::pointArrow(const DropRow& row) {
 }
 
 void DragPiece::runSceneStep(std::string_view step) {
-  if (Component* script = engine().script(engine().find(scene_), scene_)) engine().runStep(*script, step);
+  if (Component* script = engine().script(engine().find(scene_), scene_)) engine().runStep(*script, step, typeName());
 }
 
 void DragPiece::backToRest() { engine().world().setWorldPosition(self(), pos); }

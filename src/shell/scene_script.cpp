@@ -6,20 +6,20 @@ namespace {
 constexpr std::array<std::string_view, 4> kCenter{"center", "", "", ""};
 constexpr std::array<std::string_view, 4> kFour{"pr1", "pr2", "pr3", "pr4"};
 
+// One row per building scene script, scene1 … scene10: where each is played
+// is the build list's business.
 // clang-format off
 constexpr std::array<SceneEnd, 10> kEnds{{
-    {.nextAt = {3.5f, -0.296f}, .praise = "nicesound", .particles = kCenter, .loads = 2},
-    {.stopTruckSound = true, .nextAt = {8.01f, -0.96f}, .praise = "goodsound", .particles = kCenter, .loads = 3},
-    {.nextAt = {3.9f, -1.22f}, .praise = "nicesound", .particles = kCenter, .loads = 4},
-    {.stopTruckSound = true, .nextAt = {8.01f, -0.96f}, .praise = "goodsound", .particles = kCenter, .loads = 5},
-    {.stopTruckSound = true, .btnmove = true, .nextAt = {8.01f, -0.96f}, .praise = "wellsound", .particles = kCenter,
-     .loads = 6},
-    {.stopTruckSound = true, .btnmove = true, .nextAt = {8.01f, -0.96f}, .praise = "nicesound", .particles = kCenter,
-     .loads = 7},
-    {.nextAt = {8.45f, -0.8149f}, .praise = "goodsound", .particles = kCenter, .loads = 8},
-    {.nextAt = {8.45f, -0.8149f}, .praise = "yeee", .particles = kFour, .loads = 9},
-    {.nextAt = {2.62f, -2.11f}, .praise = "wellsound", .particles = kFour, .loads = 10},
-    {.nextAt = {8.46f, -0.88f}, .praise = "nicesound", .particles = kCenter, .loads = 11, .ssdd = true},
+    {.nextAt = {3.5f, -0.296f}, .praise = "nicesound", .particles = kCenter},
+    {.stopTruckSound = true, .nextAt = {8.01f, -0.96f}, .praise = "goodsound", .particles = kCenter},
+    {.nextAt = {3.9f, -1.22f}, .praise = "nicesound", .particles = kCenter},
+    {.stopTruckSound = true, .nextAt = {8.01f, -0.96f}, .praise = "goodsound", .particles = kCenter},
+    {.stopTruckSound = true, .btnmove = true, .nextAt = {8.01f, -0.96f}, .praise = "wellsound", .particles = kCenter},
+    {.stopTruckSound = true, .btnmove = true, .nextAt = {8.01f, -0.96f}, .praise = "nicesound", .particles = kCenter},
+    {.nextAt = {8.45f, -0.8149f}, .praise = "goodsound", .particles = kCenter},
+    {.nextAt = {8.45f, -0.8149f}, .praise = "yeee", .particles = kFour},
+    {.nextAt = {2.62f, -2.11f}, .praise = "wellsound", .particles = kFour},
+    {.nextAt = {8.46f, -0.88f}, .praise = "nicesound", .particles = kCenter, .ssdd = true},
 }};
 // clang-format on
 }  // namespace
@@ -46,7 +46,8 @@ void SceneScript::play() {
   const SceneEnd& e = sceneEnd(sceneNumber());
   sound("click");
   if (e.ssdd) run("ssdd");
-  loadScene(e.loads);
+  // The next entry of the build list, so that a scene put in between is played.
+  loadScene(engine().sceneIndex() + 1);
 }
 
 }  // namespace bah

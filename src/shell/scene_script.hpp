@@ -14,7 +14,6 @@ struct SceneEnd {
   Vec2 nextAt{};                // where the "next" button flies in
   std::string_view praise{};
   std::array<std::string_view, 4> particles{};  // empty names are skipped
-  int loads = 0;                                // build index `play` loads
   bool ssdd = false;                            // reset the painting state first
 };
 
