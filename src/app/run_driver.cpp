@@ -36,6 +36,8 @@ RunDriver::Rules RunDriver::rulesFor(Host host) {
 }
 
 RunDriver::RunDriver(Engine& engine, const Options& o, Host host) : e_(engine), o_(o), rules_(rulesFor(host)) {
+  // Where someone plays, a developer's misnamed step is a line in the log, not the end of the game.
+  e_.unknownStepFails = rules_.verdicts;
   const auto framesOf = [&](double seconds) { return static_cast<long>(std::ceil(seconds * o.fps - 1e-9)); };
   // --seconds stops where it says. Without it autoplay ends by itself, and
   // its limit stops one that never would.

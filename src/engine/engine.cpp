@@ -172,7 +172,7 @@ bool Engine::expectStep(ObjectId target, std::string_view step, std::string_view
 void Engine::noSuchStep(std::string_view by, std::string_view what, std::string_view step, std::string_view where) {
   log_.error(std::string(by) + ": " + std::string(what) + " \"" + std::string(step) + "\" is not a step of " +
              std::string(where));
-  failed_ = true;
+  if (unknownStepFails) failed_ = true;
 }
 
 }  // namespace bah

@@ -46,6 +46,9 @@ class Engine {
   bool loadScene(int buildIndex);  // now; false (and one error line) if the file is bad
   void requestLoad(int buildIndex) { pendingLoad_ = buildIndex; }
   bool failed() const { return failed_; }
+  // A step that no script takes: one error line, and the run fails (tests and
+  // headless runs); off, the line is all and the game plays on (a child's window).
+  bool unknownStepFails = true;
   bool quitRequested() const { return quit_; }
 
   // --- time

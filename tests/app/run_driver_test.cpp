@@ -67,6 +67,30 @@ TEST(RunDriver, AStuckAutoplayFailsOnlyAHeadlessRun) {
   }
 }
 
+// A developer's misnamed step: one line everywhere; it ends only a headless run.
+TEST(RunDriver, AMisnamedStepFailsOnlyAHeadlessRun) {
+  const struct Case {
+    Host host;
+    Next said;
+    int exit;
+  } cases[] = {{Host::headless, Next::stop, 1}, {Host::window, Next::play, 0}, {Host::page, Next::play, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(nameOf(c.host));
+    Options o;
+    o.scene = 1;
+    DriverRun r(BAH_ASSETS_DIR, o, c.host);
+    ASSERT_TRUE(r.d.start());
+    EXPECT_EQ(r.d.frame(kFrame, kFrame), Next::play);
+    Component* scene1 = r.h.engine().script(r.h.find("scene1"), "scene1");
+    ASSERT_NE(scene1, nullptr);
+    r.h.engine().runStep(*scene1, "st7x");
+    ASSERT_EQ(r.h.errors().size(), 1u);
+    EXPECT_NE(r.h.errors()[0].find("\"st7x\""), std::string::npos) << r.h.errors()[0];
+    EXPECT_EQ(r.d.frame(kFrame, kFrame), c.said);
+    EXPECT_EQ(r.d.finish(), c.exit);
+  }
+}
+
 TEST(RunDriver, TheAutoplaysEndStopsTheRunButOnAPageThePlayerTakesOver) {
   for (Host host : {Host::headless, Host::window, Host::page}) {
     SCOPED_TRACE(nameOf(host));
