@@ -164,10 +164,10 @@ bool HouseBook::save() {
     if (log_) log_->error(path_ + ": house not kept, the file could not be read and is kept as it was");
     return false;
   }
-  nlohmann::json list = nlohmann::json::array();
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const House& h : houses_)
     list.push_back({{"wall1", paintName(h.wall1)}, {"wall2", paintName(h.wall2)}, {"built", h.built}});
-  const nlohmann::json j = {{"version", kVersion}, {"houses", list}};
+  const nlohmann::ordered_json j = {{"version", kVersion}, {"houses", list}};
   const std::string text = j.dump(2) + '\n';
   std::error_code ec;
   const std::filesystem::path target(path_);
