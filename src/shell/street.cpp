@@ -101,8 +101,7 @@ void Street::update() {
   }
   if (scene_ != kMenu) return;
   const WorldRect safe = e.safeWorld();
-  if (safe.x0 != laidOutFor_.x0 || safe.x1 != laidOutFor_.x1 || safe.y0 != laidOutFor_.y0 ||
-      safe.y1 != laidOutFor_.y1)
+  if (safe.x0 != laidOutFor_.x0 || safe.x1 != laidOutFor_.x1 || safe.y0 != laidOutFor_.y0 || safe.y1 != laidOutFor_.y1)
     layout();
   const double now = e.gameTime();
   if (arriveAt_ >= 0 && now >= arriveAt_ - 1e-6) {

@@ -29,9 +29,8 @@ class Street final : public Script {
   // Where houses may stand, x of each picture's middle: between the builder
   // and "play", right of "rate" up to the tree, and past the grown-ups'
   // buttons on wide screens, keeping half a unit from those buttons' touch.
-  static constexpr std::array<float, 17> kSlots = {-1.6f,  0.9f,   1.85f,  2.8f,   3.75f,  -7.25f,
-                                                   7.25f,  -8.2f,  8.2f,   -9.15f, 9.15f,  -10.1f,
-                                                   10.1f,  -11.05f, 11.05f, -12.0f, 12.0f};
+  static constexpr std::array<float, 17> kSlots = {-1.6f,  0.9f,  1.85f,  2.8f,  3.75f,   -7.25f, 7.25f,  -8.2f, 8.2f,
+                                                   -9.15f, 9.15f, -10.1f, 10.1f, -11.05f, 11.05f, -12.0f, 12.0f};
   static constexpr float kBuilderX = -3.1114f;  // where the builder stops
 
   // Puts the street into the run, unless "Street" = 0: one object kept across loads.

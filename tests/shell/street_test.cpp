@@ -50,7 +50,9 @@ std::string show(const WorldRect& r) {
   return s.str();
 }
 
-bool overlap(const WorldRect& a, const WorldRect& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+bool overlap(const WorldRect& a, const WorldRect& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
 WorldRect grown(const WorldRect& r, float by) { return {r.x0 - by, r.y0 - by, r.x1 + by, r.y1 + by}; }
 
 WorldRect spriteRect(Engine& e, ObjectId id) {
@@ -146,7 +148,8 @@ TEST_P(StreetShapes, HousesStandClearOfTheMenuWholeOrOutOfView) {
     EXPECT_TRUE(e.safeWorld().contains(pic)) << "house " << i << " " << show(pic) << " in " << show(e.safeWorld());
     for (const auto& [name, r] : rects) {
       EXPECT_FALSE(overlap(pic, r)) << "house " << i << " " << show(pic) << " over " << name << " " << show(r);
-      EXPECT_FALSE(overlap(touch, r)) << "house " << i << " touch " << show(touch) << " over " << name << " " << show(r);
+      EXPECT_FALSE(overlap(touch, r)) << "house " << i << " touch " << show(touch) << " over " << name << " "
+                                      << show(r);
     }
     // Nothing for grown-ups within half a unit of what a child presses.
     for (const char* g : grownUps)
@@ -279,7 +282,8 @@ std::vector<std::string> menuTrace(Harness& h, bool dropStreet) {
   EXPECT_TRUE(h.untilScene(1, 20));
   std::vector<std::string> out;
   for (const TraceEvent& ev : h.engine().trace().events())
-    if (!dropStreet || ev.event != "street") out.push_back(ev.event + " " + ev.fields.dump() + " " + std::to_string(ev.frame));
+    if (!dropStreet || ev.event != "street")
+      out.push_back(ev.event + " " + ev.fields.dump() + " " + std::to_string(ev.frame));
   return out;
 }
 

@@ -77,14 +77,16 @@ TEST(HouseBookTest, ReadsWhatItCanAndLeavesTheRestAlone) {
     const char* name;
     std::string text;  // the file before the game; none: no file
     bool present;
-    std::size_t houses;       // read back
-    const char* error;        // in the one error line, or nullptr for none
+    std::size_t houses;  // read back
+    const char* error;   // in the one error line, or nullptr for none
   };
   const Case cases[] = {
       {"no_file", "", false, 0, nullptr},
       {"good", houses(3), true, 3, nullptr},
       {"empty_list", houses(0), true, 0, nullptr},
-      {"unknown_keys_kept_for_later", R"({"version": 1, "street": "elm", "houses": [{"wall1": "bare", "wall2": "green", "roof": 3}]})", true, 1, nullptr},
+      {"unknown_keys_kept_for_later",
+       R"({"version": 1, "street": "elm", "houses": [{"wall1": "bare", "wall2": "green", "roof": 3}]})", true, 1,
+       nullptr},
       {"more_than_twelve_keeps_newest", houses(20), true, 12, nullptr},
       {"corrupt", "{\"version\": 1, \"houses\": [", true, 0, "not valid JSON"},
       {"empty_file", "", true, 0, "not valid JSON"},
@@ -92,7 +94,8 @@ TEST(HouseBookTest, ReadsWhatItCanAndLeavesTheRestAlone) {
       {"no_version", R"({"houses": []})", true, 0, "\"version\""},
       {"future_version", houses(2, 2), true, 0, "later version"},
       {"bad_colour", R"({"version": 1, "houses": [{"wall1": "purple", "wall2": "red"}]})", true, 0, "houses[0].wall1"},
-      {"bad_built", R"({"version": 1, "houses": [{"wall1": "red", "wall2": "red", "built": "today"}]})", true, 0, "houses[0].built"},
+      {"bad_built", R"({"version": 1, "houses": [{"wall1": "red", "wall2": "red", "built": "today"}]})", true, 0,
+       "houses[0].built"},
       {"oversized", std::string(HouseBook::kMaxBytes + 1, ' '), true, 0, "larger than 16 KB"},
   };
   for (const Case& c : cases) {
