@@ -88,7 +88,7 @@ TEST(HouseBookTest, ReadsWhatItCanAndLeavesTheRestAlone) {
        R"({"version": 1, "street": "elm", "houses": [{"wall1": "bare", "wall2": "green", "roof": 3}]})", true, 1,
        nullptr},
       {"more_than_twelve_keeps_newest", houses(20), true, 12, nullptr},
-      {"corrupt", "{\"version\": 1, \"houses\": [", true, 0, "not valid JSON"},
+      {"corrupt", R"({"version": 1, "houses": [)", true, 0, "not valid JSON"},
       {"empty_file", "", true, 0, "not valid JSON"},
       {"not_an_object", "[1, 2]", true, 0, "expected a JSON object"},
       {"no_version", R"({"houses": []})", true, 0, "\"version\""},
