@@ -136,6 +136,8 @@ void Street::enterMenu() {
 
 void Street::keepFinishedHouse() {
   const GameManager& gm = GameManager::instance(engine());
+  // A finale opened straight away (--scene 11) has no painted house to keep.
+  if (gm.wall1 == Paint::bare && gm.wall2 == Paint::bare) return;
   House h{gm.wall1, gm.wall2, static_cast<std::int64_t>(std::time(nullptr))};
   HouseBook::instance(engine()).add(h);
   fresh_ = true;

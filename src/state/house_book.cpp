@@ -151,6 +151,8 @@ void HouseBook::open(const std::string& path, Log* log) {
 }
 
 bool HouseBook::add(const House& h) {
+  // Said once, when it was opened: the street stays empty for the run.
+  if (locked_) return false;
   houses_.push_back(h);
   if (houses_.size() > kMaxHouses) houses_.erase(houses_.begin());
   return save();
@@ -160,10 +162,6 @@ bool HouseBook::add(const House& h) {
 // leaves the old file or the whole new one, and two games never share a temp file.
 bool HouseBook::save() {
   if (path_.empty()) return true;
-  if (locked_) {
-    if (log_) log_->error(path_ + ": house not kept, the file could not be read and is kept as it was");
-    return false;
-  }
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const House& h : houses_)
     list.push_back({{"wall1", paintName(h.wall1)}, {"wall2", paintName(h.wall2)}, {"built", h.built}});

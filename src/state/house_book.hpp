@@ -39,7 +39,8 @@ class HouseBook final : public SharedBase {
   // Empty path: the houses last for the run only. A missing file is an empty street.
   void open(const std::string& path, Log* log);
   // Keeps `h` as the newest, dropping the oldest past kMaxHouses, and writes
-  // the file; false (one error line) when it is not written.
+  // the file; false when it is not written (one error line, the house kept
+  // for the run), or silently when the file could not be read (nothing kept).
   bool add(const House& h);
   const std::vector<House>& houses() const { return houses_; }
   const std::string& path() const { return path_; }

@@ -1,10 +1,15 @@
 // The menu's street: where its houses stand on every screen shape, what a tap
 // on one does (a hop, nothing more), the newest house's entrance, and that the
 // game with the street plays exactly as the game without it.
+#include <stdlib.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -272,6 +277,43 @@ TEST(StreetTest, TheNewestArrivesOnceAfterItsFinale) {
   ASSERT_TRUE(e.loadScene(0));
   m.h.seconds(3);
   EXPECT_EQ(m.street("arrived").size(), 1u);
+}
+
+TEST(StreetTest, AHousesFileBesideTheSettingsThatCannotBeReadLeavesTheStreetEmpty) {
+  namespace fs = std::filesystem;
+  std::string tmpl = (fs::temp_directory_path() / "bah_street_XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  const fs::path dir = tmpl, houses = dir / HouseBook::kFileName;
+  const std::string corrupt = R"({"version": 1, "houses": [{"wall1": "blue")";
+  std::ofstream(houses) << corrupt;
+  {
+    Harness h;
+    h.engine().settings().open((dir / "settings.json").string(), &h.engine().log());
+    Street::addTo(h.engine());
+    ASSERT_TRUE(h.engine().loadScene(0));
+    h.seconds(1);
+    EXPECT_EQ(Street::instance(h.engine())->shown(), 0);
+    ASSERT_EQ(h.errors().size(), 1u);
+    EXPECT_NE(h.errors()[0].find(houses.string() + ": not valid JSON"), std::string::npos) << h.errors()[0];
+    GameManager::instance(h.engine()).wall1 = Paint::green;
+    ASSERT_TRUE(h.engine().loadScene(11));
+    h.seconds(1);
+    ASSERT_TRUE(h.engine().loadScene(0));
+    h.seconds(2);
+    EXPECT_EQ(h.errors().size(), 1u) << "one line for the run";
+    EXPECT_EQ(Street::instance(h.engine())->shown(), 0);
+  }
+  std::ifstream in(houses);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), corrupt) << "never written over";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "nothing else written";
+  fs::remove_all(dir);
+}
+
+TEST(StreetTest, AFinaleWithNothingPaintedKeepsNoHouse) {
+  Menu m(0);
+  ASSERT_TRUE(m.h.engine().loadScene(11));  // straight to the finale, as --scene 11 does
+  m.h.frames(2);
+  EXPECT_TRUE(HouseBook::instance(m.h.engine()).houses().empty());
 }
 
 // The menu's trace: played through to the load of scene 1.

@@ -46,6 +46,7 @@ struct Opened {
   std::vector<std::string> errors;  // on opening
   bool added = false;
   std::vector<std::string> addErrors;
+  std::size_t housesAfter = 0;  // after the add
 };
 
 Opened openAndAdd(const std::string& path) {
@@ -63,6 +64,7 @@ Opened openAndAdd(const std::string& path) {
   r.added = book.add({Paint::green, Paint::red, 5});
   for (auto& l : log.lines())
     if (l.error) r.addErrors.push_back(l.text);
+  r.housesAfter = book.houses().size();
   return r;
 }
 
@@ -119,9 +121,11 @@ TEST(HouseBookTest, ReadsWhatItCanAndLeavesTheRestAlone) {
     EXPECT_NE(r.errors[0].find(file.string() + ": "), std::string::npos) << r.errors[0];
     EXPECT_NE(r.errors[0].find(c.error), std::string::npos) << r.errors[0];
     EXPECT_EQ(r.errors[0].find('\n'), std::string::npos);
-    // The game plays on with an empty street and never writes over the file.
+    // The game plays on with an empty street and never writes over the file,
+    // and the one line said it all.
     EXPECT_FALSE(r.added);
-    EXPECT_EQ(r.addErrors.size(), 1u);
+    EXPECT_TRUE(r.addErrors.empty());
+    EXPECT_EQ(r.housesAfter, 0u);
     EXPECT_EQ(readAll(file), c.text);
     EXPECT_EQ(std::distance(fs::directory_iterator(t.dir), fs::directory_iterator()), 1) << "a temp file was left";
   }
@@ -134,6 +138,7 @@ TEST(HouseBookTest, NotARegularFileIsLeftAlone) {
   const Opened r = openAndAdd(file.string());
   ASSERT_EQ(r.errors.size(), 1u);
   EXPECT_NE(r.errors[0].find("is a directory"), std::string::npos);
+  EXPECT_EQ(r.housesAfter, 0u);
   EXPECT_FALSE(r.added);
   EXPECT_TRUE(fs::is_directory(file));
 }
@@ -148,6 +153,7 @@ TEST(HouseBookTest, UnwritablePlaysOnWithOneLine) {
   EXPECT_FALSE(r.added);
   ASSERT_EQ(r.addErrors.size(), 1u);
   EXPECT_NE(r.addErrors[0].find(file.string() + ": cannot write"), std::string::npos) << r.addErrors[0];
+  EXPECT_EQ(r.housesAfter, 1u) << "the street still shows it for the run";
   EXPECT_EQ(readAll(t.dir / "blocked"), "x");
 }
 
