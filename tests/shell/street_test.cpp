@@ -1,12 +1,11 @@
 // The menu's street: where its houses stand on every screen shape, what a tap
 // on one does (a hop, nothing more), the newest house's entrance, and that the
 // game with the street plays exactly as the game without it.
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
