@@ -45,4 +45,20 @@ rm -rf "${tmp:?}"/*
 SDL_VIDEODRIVER=dummy "$game" --headless --scene 7 --seconds 6.4 --screenshot-every 6.4 --screenshots "$tmp" \
   --width 640 --height 360 >/dev/null
 cp "$tmp/$(ls "$tmp" | grep -v -- '-last' | head -1)" "$out/hint.png"
+# The menu's street of a child who has built five houses: settings of its own,
+# the houses file beside them.
+rm -rf "${tmp:?}"/*
+mkdir -p "$tmp/prefs" "$tmp/shots"
+echo '{}' >"$tmp/prefs/settings.json"
+cat >"$tmp/prefs/houses.json" <<'JSON'
+{"version": 1, "houses": [
+  {"wall1": "green", "wall2": "red", "built": 1798761600},
+  {"wall1": "blue", "wall2": "blue", "built": 1798765200},
+  {"wall1": "red", "wall2": "blue", "built": 1798768800},
+  {"wall1": "green", "wall2": "green", "built": 1798772400},
+  {"wall1": "blue", "wall2": "red", "built": 1798776000}]}
+JSON
+SDL_VIDEODRIVER=dummy "$game" --headless --scene 0 --seconds 4.5 --screenshot-every 4.5 --screenshots "$tmp/shots" \
+  --settings "$tmp/prefs/settings.json" --width 960 --height 540 >/dev/null
+cp "$tmp/shots/$(ls "$tmp/shots" | grep -v -- '-last' | head -1)" "$out/street.png"
 echo "pictures in $out"

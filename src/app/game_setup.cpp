@@ -17,6 +17,7 @@
 #include "scenes/register.hpp"
 #include "shell/mainmenu.hpp"
 #include "shell/register.hpp"
+#include "shell/street.hpp"
 
 #ifndef BAH_ASSETS_DIR
 #define BAH_ASSETS_DIR "assets"
@@ -74,6 +75,7 @@ bool setupEngine(Engine& e, const Options& o, const std::string& defaultSettings
   e.setMuted(e.settings().getInt(mainmenu::kSoundSetting).value_or(1) == 0);
   e.random().reseed(o.seed);
   ChildGuide::addTo(e);
+  Street::addTo(e);
   e.tweens().shakeSeed = static_cast<std::uint32_t>(o.seed * 2654435761u + 1);
   // Headless runs repeat; a window or the page asks a question no child can learn.
   GrownUpsGate::seed(e, o.headless ? std::optional<std::uint64_t>(o.seed * 6364136223846793005ULL + 25) : std::nullopt);

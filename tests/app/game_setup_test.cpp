@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/game_setup.hpp"
+#include "app/options.hpp"
 #include "backends/ads_sim/ads_sim.hpp"
 #include "common/harness.hpp"
 
@@ -33,6 +35,26 @@ TEST(PlugInAds, TheSimulatedNetworkIsTheEnginesUntilUnplugged) {
     EXPECT_EQ(h.engine().overlay(), nullptr) << c.name;
     EXPECT_EQ(h.engine().service<AdsSdk>(), nullptr) << c.name;
   }
+}
+
+// What the run makes in code rather than in a scene file (the child's guide,
+// the street) names pictures and sounds the asset check never sees: each is there.
+TEST(SetupEngine, EveryPictureAndSoundItsOwnObjectsNameIsThere) {
+  Harness h(BAH_ASSETS_DIR, false);
+  ASSERT_TRUE(setupEngine(h.engine(), Options{}, ""));
+  const std::filesystem::path root = BAH_ASSETS_DIR;
+  int named = 0;
+  h.world().forEach([&](ObjectId, Object& o) {
+    if (o.sprite && !o.sprite->picture.empty()) {
+      ++named;
+      EXPECT_TRUE(std::filesystem::is_regular_file(root / "sprites" / o.sprite->picture)) << o.name;
+    }
+    if (o.sound) {
+      ++named;
+      EXPECT_TRUE(std::filesystem::is_regular_file(root / "sounds" / o.sound->clip)) << o.name;
+    }
+  });
+  EXPECT_GE(named, 2);  // at least the hand and its "uh-oh"
 }
 
 }  // namespace

@@ -535,7 +535,9 @@ async function playToEnd(page) {
 }
 
 // The same game, frame for frame, as the native headless run at 1280 × 720.
-async function assertNativeRun(web) {
+// `houses`: how many the menu's street shows, kept by earlier visits of the
+// page; the native run starts with none.
+async function assertNativeRun(web, { houses = 0 } = {}) {
   assert.equal(web.status.stuck, '');
   const ref = await nativeRun();
   const done = web.status.autoplayDoneAt;
@@ -546,7 +548,11 @@ async function assertNativeRun(web) {
   assert.deepEqual(scenes(webTrace).at(-1), 11, 'reached the finale');
   const steps = (ev) => ev.filter((e) => e.event === 'step').map((e) => `${e.frame} ${e.script}.${e.step}`);
   assert.deepEqual(steps(webTrace), steps(refTrace), 'steps and their frames');
-  assert.deepEqual(upTo(web.trace), ref.trace, 'every trace line');
+  const street = (lines) => lines.filter((l) => JSON.parse(l).event === 'street');
+  const others = (lines) => lines.filter((l) => JSON.parse(l).event !== 'street');
+  assert.deepEqual(street(upTo(web.trace)).map((l) => JSON.parse(l).houses), [houses], 'houses on the street');
+  if (houses === 0) assert.deepEqual(upTo(web.trace), ref.trace, 'every trace line');
+  else assert.deepEqual(others(upTo(web.trace)), others(ref.trace), 'every trace line but the street\'s');
   assert.deepEqual(upTo(web.log), ref.log, 'every log line');
 }
 
@@ -682,7 +688,8 @@ describe('on a home screen', { concurrency: true }, () => {
     page.on('response', (r) => r.fromServiceWorker() || network.push(r.url()));
     page.on('requestfailed', (r) => network.push(r.url() + ' failed'));
     await page.reload();
-    await assertNativeRun(await playToEnd(page));
+    // The first visit's house is kept beside the settings and stands on the street.
+    await assertNativeRun(await playToEnd(page), { houses: 1 });
     assert.deepEqual(network, [], 'everything came from the cache');
     assert.deepEqual(problems, []);
     await context.close();

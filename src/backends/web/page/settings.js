@@ -1,22 +1,28 @@
 // The engine's settings file, kept in localStorage.
-// The engine keeps its settings in a file; the page keeps that file in localStorage.
-let savedStamp = 0;
+// The engine keeps its settings (and beside them the street's houses) in
+// files; the page keeps each file in localStorage under a key of its own.
+const KEPT_FILES = [
+  { key: SETTINGS_KEY, file: SETTINGS_FILE, saved: 0 },
+  { key: HOUSES_KEY, file: HOUSES_FILE, saved: 0 },
+];
 
 function loadSettings() {
   Module.FS.mkdirTree('/settings');
-  let text = null;
-  try {
-    text = localStorage.getItem(SETTINGS_KEY);
-  } catch (e) {
-    console.warn('settings: localStorage is not available; settings last until the page closes');
+  for (const kept of KEPT_FILES) {
+    let text = null;
+    try {
+      text = localStorage.getItem(kept.key);
+    } catch (e) {
+      console.warn('settings: localStorage is not available; settings last until the page closes');
+    }
+    if (text !== null) Module.FS.writeFile(kept.file, text);
+    kept.saved = fileStamp(kept.file);
   }
-  if (text !== null) Module.FS.writeFile(SETTINGS_FILE, text);
-  savedStamp = settingsStamp();
 }
 
-function settingsStamp() {
+function fileStamp(file) {
   try {
-    return Module.FS.stat(SETTINGS_FILE).mtime.getTime();
+    return Module.FS.stat(file).mtime.getTime();
   } catch (e) {
     return 0;
   }
@@ -24,12 +30,14 @@ function settingsStamp() {
 
 function saveSettings() {
   if (!running) return;
-  const stamp = settingsStamp();
-  if (stamp === savedStamp) return;
-  savedStamp = stamp;
-  try {
-    localStorage.setItem(SETTINGS_KEY, Module.FS.readFile(SETTINGS_FILE, { encoding: 'utf8' }));
-  } catch (e) {
-    console.warn('settings: not kept (' + e.message + ')');
+  for (const kept of KEPT_FILES) {
+    const stamp = fileStamp(kept.file);
+    if (stamp === kept.saved) continue;
+    kept.saved = stamp;
+    try {
+      localStorage.setItem(kept.key, Module.FS.readFile(kept.file, { encoding: 'utf8' }));
+    } catch (e) {
+      console.warn('settings: ' + kept.file + ' not kept (' + e.message + ')');
+    }
   }
 }

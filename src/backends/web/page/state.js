@@ -3,6 +3,9 @@
 const ASSETS = 'assets/';
 const SETTINGS_KEY = 'build-a-house/settings';
 const SETTINGS_FILE = '/settings/settings.json';
+// The houses of the menu's street, a file the engine keeps beside the settings.
+const HOUSES_KEY = 'build-a-house/houses';
+const HOUSES_FILE = '/settings/houses.json';
 const MAX_DPR = 2;          // sharper than this costs fill time a child does not see
 const MAX_SIDE = 4096;      // rasters and canvas sides stay within what every browser allows
 const SWEEP_EVERY = 120;    // frames
