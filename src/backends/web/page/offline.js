@@ -48,7 +48,11 @@ function keepOffline() {
       watch(reg);
       takeOver(reg);
     },
-    (e) => console.warn('offline: no service worker (' + e.message + '); the page needs the server on every visit')
+    (e) => {
+      console.warn('offline: no service worker (' + e.message + '); the page needs the server until it has one');
+      // Offline for a moment: again once the browser is back online.
+      window.addEventListener('online', keepOffline, { once: true });
+    }
   );
 }
 
@@ -57,10 +61,34 @@ function keepOffline() {
 // module or draws its game may hold the browser's question back for as
 // long as it is busy. Offline the question fails at once, and the cache is
 // all there is.
-function loadModule() {
+let moduleRan = false;  // the module's script ran as far as asking for its code
+
+// The script of the module. One that does not come, or comes broken (its
+// code never asked for), stops the start; a broken one from the offline
+// cache is dropped there and fetched from the server once more (under
+// another address, past the browser's memory of the broken one).
+function loadModule(again = false) {
   const module = document.createElement('script');
-  module.src = 'build-a-house.js';
+  module.src = MODULE_SCRIPT + (again ? '?again=1' : '');
   module.async = true;
+  let done = false;
+  const timer = setTimeout(() => fail(new LoadError('no answer for ' + STALL_MS / 1000 + ' s', true)), STALL_MS);
+  const fail = async (e) => {
+    if (done) return;
+    done = true;
+    clearTimeout(timer);
+    if (!again && !e.transient && (await dropCached(MODULE_SCRIPT))) {
+      console.warn(MODULE_SCRIPT + ': the offline copy was broken (' + e.message + '); asking the server');
+      return loadModule(true);
+    }
+    loadFailed(MODULE_SCRIPT, e);
+  };
+  module.onerror = () => fail(new LoadError('no answer, or an error from the server', true));
+  module.onload = () => {
+    if (!moduleRan) return fail(new LoadError('not the game\'s script', false));
+    done = true;
+    clearTimeout(timer);
+  };
   document.body.appendChild(module);
 }
 
