@@ -64,9 +64,9 @@ function keepOffline() {
 let moduleRan = false;  // the module's script ran as far as asking for its code
 
 // The script of the module. One that does not come, or comes broken (its
-// code never asked for), stops the start; a broken one from the offline
-// cache is dropped there and fetched from the server once more (under
-// another address, past the browser's memory of the broken one).
+// code never asked for), stops the start; a broken one is dropped from the
+// offline cache and fetched from the server once more (under another
+// address, past the browser's memory of the broken one).
 function loadModule(again = false) {
   const module = document.createElement('script');
   module.src = MODULE_SCRIPT + (again ? '?again=1' : '');
@@ -77,8 +77,10 @@ function loadModule(again = false) {
     if (done) return;
     done = true;
     clearTimeout(timer);
-    if (!again && !e.transient && (await dropCached(MODULE_SCRIPT))) {
-      console.warn(MODULE_SCRIPT + ': the offline copy was broken (' + e.message + '); asking the server');
+    // Broken: once more, from the server (whether or not the offline cache had it).
+    if (!again && !e.transient) {
+      const dropped = await dropCached(MODULE_SCRIPT);
+      console.warn(MODULE_SCRIPT + ': ' + (dropped ? 'the offline copy was broken' : 'broken') + ' (' + e.message + '); asking the server');
       return loadModule(true);
     }
     loadFailed(MODULE_SCRIPT, e);
@@ -102,6 +104,6 @@ function launch() {
     if (!reg || reg.waiting) return loadModule();  // a newer version is in: it takes over after the first frame
     watch(reg);
     const asked = reg.update().catch(() => {});
-    Promise.race([asked, new Promise((ok) => setTimeout(ok, UPDATE_WAIT_MS))]).then(loadModule);
-  }, loadModule);
+    Promise.race([asked, new Promise((ok) => setTimeout(ok, UPDATE_WAIT_MS))]).then(() => loadModule());
+  }, () => loadModule());
 }

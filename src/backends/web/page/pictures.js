@@ -80,7 +80,7 @@ async function load(url, as, check = (body) => body) {
 // Drops the file from the offline cache; false when it was not there. Any
 // version's cache: a waiting version that has it too asks the server.
 async function dropCached(url) {
-  if (!workers || !workers.controller || !window.caches) return false;
+  if (!window.caches) return false;
   const path = new URL(url, location.href).pathname;
   let dropped = false;
   try {

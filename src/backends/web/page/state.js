@@ -48,9 +48,9 @@ const bah = {
   // The pictures the page has: loaded, on their way, and failed (`missing`:
   // failed ones the game drew in the last frames).
   pictures: () => {
-    const seen = { ready: 0, loading: [], failed: [], missing: [] };
+    const seen = { ready: [], loading: [], failed: [], missing: [] };
     for (const [name, p] of pictureByName) {
-      if (p.img) ++seen.ready;
+      if (p.img) seen.ready.push(name);
       else if (!p.failed) seen.loading.push(name);
       else {
         seen.failed.push(name);
