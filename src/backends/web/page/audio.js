@@ -16,7 +16,8 @@ function clipBytes(name) {
   let b = audio.bytes.get(name);
   if (!b) {
     b = fetchBody(soundPath(name), 'arrayBuffer');
-    b.catch(() => {});
+    // A fetch that failed is not kept: the next use asks again.
+    b.catch(() => audio.bytes.get(name) === b && audio.bytes.delete(name));
     audio.bytes.set(name, b);
   }
   return b;

@@ -37,21 +37,38 @@ function watch(reg) {
   reg.addEventListener('updatefound', () => follow(reg.installing));
 }
 
+let registerAgain = null, registerTimer = 0;  // a registration that failed, waiting to be tried again
+
 // After the first frame, so that the first visit's menu does not wait on
 // the download of everything else (the pictures and sounds it fetches then
 // come first).
 function keepOffline() {
   if (!workers || stopped) return;
   presented = true;
+  // Offline for a moment (no sw.js, or the copy of the bundle broke off):
+  // again once the browser is back online, or in a while.
+  const later = () => {
+    if (registerAgain) return;
+    registerAgain = () => {
+      window.removeEventListener('online', registerAgain);
+      clearTimeout(registerTimer);
+      registerAgain = null;
+      keepOffline();
+    };
+    window.addEventListener('online', registerAgain);
+    registerTimer = setTimeout(registerAgain, RETRY_MAX_MS);
+  };
   workers.register('sw.js').then(
     (reg) => {
       watch(reg);
       takeOver(reg);
+      const copying = reg.installing;
+      if (copying && !workers.controller)
+        copying.addEventListener('statechange', () => copying.state === 'redundant' && !reg.active && later());
     },
     (e) => {
       console.warn('offline: no service worker (' + e.message + '); the page needs the server until it has one');
-      // Offline for a moment: again once the browser is back online.
-      window.addEventListener('online', keepOffline, { once: true });
+      later();
     }
   );
 }
