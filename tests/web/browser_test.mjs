@@ -11,49 +11,18 @@
 // tests/web/run.sh.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFile } from 'node:child_process';
-import { appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { execFile } from 'node:child_process';
+import { appendFileSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { decodePng, pixelAt, pixelSummary } from './png.mjs';
+import {
+  AUTOPLAY, AUTOPLAY_DONE, AUTOPLAY_RESULT, SKY, assertNativeRun, nativeRun, removeWork, repo, serveCopy, startServer, traceEvents,
+} from './shared.mjs';
 
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const dist = process.env.BAH_WEB_DIST || path.join(repo, 'build/web/dist');
-const nativeGame = process.env.BAH_NATIVE || path.join(repo, 'build/release/build-a-house');
-const SKY = [150, 214, 255];   // the page's and the renderer's background
 const AD_BACK = [38, 44, 64];  // a full-screen test ad
-const SEED = 7;
 
 let server, base, browser;
-const work = mkdtempSync(path.join(tmpdir(), 'bah-web-'));
-
-function startServer(root = dist, port = 0) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(process.execPath, [path.join(repo, 'tools/web/serve.mjs'), root, String(port)], { stdio: ['ignore', 'pipe', 'inherit'] });
-    child.stdout.setEncoding('utf8');
-    child.stdout.on('data', (text) => {
-      const m = text.match(/serving (http:\/\/127\.0\.0\.1:\d+\/)/);
-      if (m) resolve({ child, url: m[1] });
-    });
-    child.on('exit', (code) => reject(new Error('the static server stopped (' + code + ')')));
-  });
-}
-
-// The native headless run of the same seed at 1280 × 720: the reference trace
-// and log, made once.
-let nativeOnce = null;
-const nativeRun = () => (nativeOnce ??= new Promise((resolve, reject) => {
-  const trace = path.join(work, 'native-trace.jsonl'), log = path.join(work, 'native-log.jsonl');
-  execFile(nativeGame, ['--headless', '--autoplay', '--autoplay-end', 'stay', '--seed', String(SEED), '--trace', trace, '--log-json', log],
-    { maxBuffer: 1 << 24 }, (err) => {
-      if (err) return reject(err);
-      const lines = (f) => readFileSync(f, 'utf8').split('\n').filter(Boolean);
-      resolve({ trace: lines(trace), log: lines(log) });
-    });
-}));
-
 before(async () => {
   ({ child: server, url: base } = await startServer());
   browser = await chromium.launch({
@@ -66,7 +35,7 @@ before(async () => {
 after(async () => {
   if (browser) await browser.close();
   if (server) server.kill();
-  rmSync(work, { recursive: true, force: true });
+  removeWork();
 });
 
 // A page of its own, 1280 × 720 like the headless runs; page errors fail the test.
@@ -131,8 +100,6 @@ async function clickButton(page, name) {
 async function screenshot(page) {
   return decodePng(await page.screenshot());
 }
-
-const traceEvents = (lines) => lines.map((l) => JSON.parse(l));
 
 describe('the menu', () => {
   test('draws within a second, and a click on Play fills the loading bar', async () => {
@@ -520,33 +487,9 @@ describe('safe insets', () => {
   });
 });
 
-const AUTOPLAY = `?autoplay=1&fps=60&seed=${SEED}&end=stay&fast=1&trace=1`;
-
 async function playToEnd(page) {
-  await until(page, 'the end of the autoplay', () => {
-    const s = window.bah.status();
-    return s.frame !== undefined && (s.autoplayDoneAt >= 0 || s.stuck !== '' || s.stopped);
-  }, undefined, 240000);
-  return page.evaluate(() => ({
-    status: window.bah.status(), stats: window.bah.frameStats(), trace: window.bah.trace, log: window.bah.log,
-    presses: window.bah.presses(),
-  }));
-}
-
-// The same game, frame for frame, as the native headless run at 1280 × 720.
-async function assertNativeRun(web) {
-  assert.equal(web.status.stuck, '');
-  const ref = await nativeRun();
-  const done = web.status.autoplayDoneAt;
-  const upTo = (lines) => lines.filter((l) => JSON.parse(l).frame <= done);
-  const webTrace = traceEvents(upTo(web.trace)), refTrace = traceEvents(ref.trace);
-  const scenes = (ev) => ev.filter((e) => e.event === 'load_scene').map((e) => e.index);
-  assert.deepEqual(scenes(webTrace), scenes(refTrace), 'scene order');
-  assert.deepEqual(scenes(webTrace).at(-1), 11, 'reached the finale');
-  const steps = (ev) => ev.filter((e) => e.event === 'step').map((e) => `${e.frame} ${e.script}.${e.step}`);
-  assert.deepEqual(steps(webTrace), steps(refTrace), 'steps and their frames');
-  assert.deepEqual(upTo(web.trace), ref.trace, 'every trace line');
-  assert.deepEqual(upTo(web.log), ref.log, 'every log line');
+  await until(page, 'the end of the autoplay', AUTOPLAY_DONE, undefined, 240000);
+  return page.evaluate(AUTOPLAY_RESULT);
 }
 
 describe('autoplay', () => {
@@ -610,14 +553,6 @@ describe('autoplay', () => {
   });
 });
 
-// The bundle as a host may put it, in a folder of a bigger site, on a server of its own.
-async function serveCopy(name) {
-  const root = path.join(work, name);
-  const dir = path.join(root, 'games', 'build-a-house');
-  cpSync(dist, dir, { recursive: true });
-  const { child, url } = await startServer(root);
-  return { root, dir, child, url: url + 'games/build-a-house/' };
-}
 const cached = (page) => until(page, 'the bundle in the cache', () => navigator.serviceWorker.controller !== null, undefined, 30000);
 
 // Independent and mostly waiting on the network and the service worker: side by side.
