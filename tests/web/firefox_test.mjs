@@ -2,7 +2,7 @@
 // puppeteer-core over WebDriver BiDi: the menu draws, a real click and a
 // finger's tap on Play start the game and its sound, the autoplay gives the
 // native run's trace and log, and after one visit the page plays from its
-// offline copy with the server gone. Run through tests/web/run.sh, after
+// offline copy, offline and with the server gone. Run through tests/web/run.sh, after
 // browser_test.mjs (which has the rest, in Chromium).
 //
 // What this Firefox cannot do headless here: it has no sound device, so its
@@ -110,13 +110,15 @@ describe('Firefox', () => {
     await context.close();
   });
 
-  test('after one visit, with the server gone, a reload plays the autoplay to the finale from the offline copy', async () => {
+  test('after one visit, offline and with the server gone, a reload plays the autoplay to the finale from the offline copy', async () => {
     nativeRun().catch(() => {});
     const site = await serveCopy('firefox-offline');
     const { page, context, problems } = await open(AUTOPLAY, { at: site.url });
     await until(page, 'the bundle in the cache', () => navigator.serviceWorker.controller !== null, undefined, 30000);
     await playToEnd(page);
+    // No network and no server: whatever is not in the cache fails.
     await new Promise((ok) => site.child.once('exit', ok).kill());
+    await page.setOfflineMode(true);
     await page.reload();
     await assertNativeRun(await playToEnd(page));
     assert.deepEqual(await page.evaluate(() => window.bah.pictures().failed), [], 'every picture from the cache');
