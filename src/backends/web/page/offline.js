@@ -73,11 +73,6 @@ function keepOffline() {
   );
 }
 
-// At launch the server is asked for a newer version, and the module
-// (build-a-house.js) loads once it has answered: a page that compiles its
-// module or draws its game may hold the browser's question back for as
-// long as it is busy. Offline the question fails at once, and the cache is
-// all there is.
 let moduleRan = false;  // the module's script ran as far as asking for its code
 
 // The script of the module. One that does not come, or comes broken (its
@@ -115,6 +110,11 @@ function loadModule(again = false) {
 // menu still adds the game to the home screen).
 window.addEventListener('beforeinstallprompt', (e) => e.preventDefault());
 
+// At launch the server is asked for a newer version, and the module
+// (build-a-house.js) loads once it has answered: a page that compiles its
+// module or draws its game may hold the browser's question back for as
+// long as it is busy. Offline the question fails at once, and the cache is
+// all there is.
 function launch() {
   if (!workers || !workers.controller) return loadModule();
   workers.getRegistration().then((reg) => {

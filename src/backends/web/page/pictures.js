@@ -65,13 +65,14 @@ async function fetchBody(url, as) {
 }
 
 // A file is fetched, then checked (`check` reads it, or throws). One that
-// came from the offline cache and fails either way is dropped from the cache
-// and asked of the server instead; offline that fails too.
+// came from the offline cache and is wrong is dropped from the cache and
+// asked of the server instead; offline that fails too. (A network failure is
+// never the cached copy's: a copy being made in the background is kept.)
 async function load(url, as, check = (body) => body) {
   try {
     return await check(await fetchBody(url, as));
   } catch (e) {
-    if (!(await dropCached(url))) throw e;
+    if (e.transient || !(await dropCached(url))) throw e;
     console.warn(url + ': the offline copy was broken (' + e.message + '); asking the server');
     return check(await fetchBody(url, as));
   }
