@@ -12,7 +12,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { appendFileSync, readFileSync, writeFileSync } from 'node:fs';
+import { appendFileSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { decodePng, pixelAt, pixelSummary } from './png.mjs';
@@ -631,6 +631,11 @@ describe('on a home screen', { concurrency: true }, () => {
       const index = path.join(site.dir, 'index.html');
       writeFileSync(index, readFileSync(index, 'utf8').replace(/(<meta name="bundle"[^>]*>)?<title>/, `<meta name="bundle" content="${n}"><title>`));
       appendFileSync(path.join(site.dir, picture), `<!-- bundle ${n} -->\n`);
+      // The list of asset files with their sizes, as a build writes it.
+      const list = path.join(site.dir, 'assets/files.json');
+      const files = JSON.parse(readFileSync(list, 'utf8'));
+      for (const f of files.files) if ('assets/' + f[0] === picture) f[1] = statSync(path.join(site.dir, picture)).size;
+      writeFileSync(list, JSON.stringify(files));
       await new Promise((ok, fail) => execFile(process.execPath, [path.join(repo, 'tools/web/sw.mjs'), site.dir], (err) => (err ? fail(err) : ok())));
     };
     const seen = async (page) => page.evaluate(async (file) => ({
@@ -796,6 +801,28 @@ describe('a broken file in the offline cache', { concurrency: true }, () => {
       for (const req of await (await caches.open(name)).keys()) if (new URL(req.url).pathname.endsWith('/' + file)) return true;
     return false;
   }, file);
+
+  test('assets/sounds/bgsound.wav: dropped and fetched from the server, and the music plays at the first tap', async () => {
+    const site = await serveCopy('broken-sound');
+    try {
+      const { page, context, problems } = await open('?w=1280&h=720', { at: site.url });
+      await cached(page);
+      await playing(page);
+      await breakCopy(page, 'assets/sounds/bgsound.wav', null);
+      await page.reload();
+      await playing(page);
+      // The clip is read at the first tap, which lets sound start.
+      const sky = await pagePoint(page, 640, 150);
+      await page.mouse.click(sky.x, sky.y);
+      await until(page, 'the music', () => window.bah.sound().playing.includes('bgsound.wav'));
+      assert.equal(await inCache(page, 'assets/sounds/bgsound.wav'), false, 'the broken copy is gone');
+      assert.equal((await status(page)).errors, 0, 'no error line');
+      assert.deepEqual(problems, []);
+      await context.close();
+    } finally {
+      site.child.kill();
+    }
+  });
 
   const files = ['build-a-house.js', 'build-a-house.wasm', 'assets/files.json', 'assets/scenes/mainmenu.json', 'assets/sprites/sky.svg', 'assets/fonts/ComicNeue-Bold.otf'];
   files.forEach((file, i) => {

@@ -32,14 +32,17 @@ function clip(name) {
   let c = audio.clips.get(name);
   if (c) return c;
   const ac = audio.ctx;
-  const decode = (bytes) => new Promise((ok, fail) => ac.decodeAudioData(bytes.slice(0), ok, fail));
+  const decode = (bytes, again) => {
+    checkSize('sounds/' + name, bytes.byteLength, again);
+    return new Promise((ok, fail) => ac.decodeAudioData(bytes.slice(0), ok, fail));
+  };
   c = clipBytes(name)
     .then(decode)
     .catch(async (e) => {
-      if (e instanceof LoadError || !(await dropCached(soundPath(name)))) throw e;
+      if (e.transient || !(await dropCached(soundPath(name)))) throw e;
       console.warn(soundPath(name) + ': the offline copy was broken; asking the server');
       audio.bytes.delete(name);
-      return decode(await clipBytes(name));
+      return decode(await clipBytes(name), true);
     })
     .then(
       (buffer) => {

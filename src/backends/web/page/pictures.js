@@ -64,7 +64,7 @@ async function fetchBody(url, as) {
   }
 }
 
-// A file is fetched, then checked (`check` reads it, or throws). One that
+// A file is fetched, then checked (`check(body, again)` reads it, or throws). One that
 // came from the offline cache and is wrong is dropped from the cache and
 // asked of the server instead; offline that fails too. (A network failure is
 // never the cached copy's: a copy being made in the background is kept.)
@@ -74,8 +74,19 @@ async function load(url, as, check = (body) => body) {
   } catch (e) {
     if (e.transient || !(await dropCached(url))) throw e;
     console.warn(url + ': the offline copy was broken (' + e.message + '); asking the server');
-    return check(await fetchBody(url, as));
+    return check(await fetchBody(url, as), true);
   }
+}
+
+// Every asset's size as the bundle has it (assets/files.json). A copy of
+// another size in the offline cache is cut short or broken; the server's
+// word (the first visit's, or the second try's, `again`) is taken as it is.
+const assetSizes = new Map();  // path under assets/ → bytes
+
+function checkSize(file, bytes, again) {
+  if (again || !workers || !workers.controller) return;
+  const want = assetSizes.get(file);
+  if (want !== undefined && bytes !== want) throw new LoadError(bytes + ' bytes where the bundle has ' + want, false);
 }
 
 // Drops the file from the offline cache; false when it was not there. Any
@@ -156,7 +167,8 @@ function loadPicture(name) {
   p.failed = false;
   p.told = false;
   // The size comes from the file as the SDL back end reads it, and the Image from the same bytes.
-  const show = async (blob) => {
+  const show = async (blob, again) => {
+    checkSize('sprites/' + name, blob.size, again);
     const text = p.svg ? await blob.text() : null;
     const size = p.svg ? svgSize(text) : null;
     const url = URL.createObjectURL(p.svg ? new Blob([text], { type: 'image/svg+xml' }) : blob);

@@ -110,9 +110,9 @@ let assetsReady = false;
 const readByEngine = (f) => f === 'particles.json' || f.startsWith('scenes/');
 const texts = new Map();
 
-// Everything the start needs, each with its check, so that a broken offline
-// copy is found and fetched again (see load). The font too: the game's words
-// are drawn in it.
+// Everything the start needs, each with its check (its size in files.json,
+// and that it reads), so that a broken offline copy is found and fetched
+// again (see load). The font too: the game's words are drawn in it.
 async function loadAssets() {
   const named = (file) => (e) => {
     throw new LoadError(file + ': ' + e.message, e.transient === true);
@@ -122,9 +122,14 @@ async function loadAssets() {
     return j;
   }).catch(named(ASSETS + 'files.json'));
   manifest = list.files;
+  for (const [file, size] of manifest) assetSizes.set(file, size);
   const fontFile = ASSETS + 'fonts/ComicNeue-Bold.otf';
+  const font = (bytes, again) => {
+    checkSize('fonts/ComicNeue-Bold.otf', bytes.byteLength, again);
+    return new FontFace('BahFont', bytes, { weight: 'bold' }).load();
+  };
   const jobs = [
-    load(fontFile, 'arrayBuffer', (bytes) => new FontFace('BahFont', bytes, { weight: 'bold' }).load()).then(
+    load(fontFile, 'arrayBuffer', font).then(
       (f) => document.fonts.add(f),
       (e) => {
         if (e.transient) named(fontFile)(e);
@@ -132,10 +137,10 @@ async function loadAssets() {
       }
     ),
   ];
-  for (const [file, size] of manifest) {
+  for (const [file] of manifest) {
     if (!readByEngine(file)) continue;
-    const sized = (bytes) => {
-      if (bytes.byteLength !== size) throw new LoadError(bytes.byteLength + ' bytes where the bundle has ' + size, false);
+    const sized = (bytes, again) => {
+      checkSize(file, bytes.byteLength, again);
       return bytes;
     };
     jobs.push(load(ASSETS + file, 'arrayBuffer', sized).then((bytes) => texts.set(file, new Uint8Array(bytes)), named(ASSETS + file)));
