@@ -11,49 +11,18 @@
 // tests/web/run.sh.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFile } from 'node:child_process';
-import { appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { execFile } from 'node:child_process';
+import { appendFileSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { decodePng, pixelAt, pixelSummary } from './png.mjs';
+import {
+  AUTOPLAY, AUTOPLAY_DONE, AUTOPLAY_RESULT, SKY, assertNativeRun, nativeRun, removeWork, repo, serveCopy, startServer, traceEvents,
+} from './shared.mjs';
 
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const dist = process.env.BAH_WEB_DIST || path.join(repo, 'build/web/dist');
-const nativeGame = process.env.BAH_NATIVE || path.join(repo, 'build/release/build-a-house');
-const SKY = [150, 214, 255];   // the page's and the renderer's background
 const AD_BACK = [38, 44, 64];  // a full-screen test ad
-const SEED = 7;
 
 let server, base, browser;
-const work = mkdtempSync(path.join(tmpdir(), 'bah-web-'));
-
-function startServer(root = dist) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(process.execPath, [path.join(repo, 'tools/web/serve.mjs'), root, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-    child.stdout.setEncoding('utf8');
-    child.stdout.on('data', (text) => {
-      const m = text.match(/serving (http:\/\/127\.0\.0\.1:\d+\/)/);
-      if (m) resolve({ child, url: m[1] });
-    });
-    child.on('exit', (code) => reject(new Error('the static server stopped (' + code + ')')));
-  });
-}
-
-// The native headless run of the same seed at 1280 × 720: the reference trace
-// and log, made once.
-let nativeOnce = null;
-const nativeRun = () => (nativeOnce ??= new Promise((resolve, reject) => {
-  const trace = path.join(work, 'native-trace.jsonl'), log = path.join(work, 'native-log.jsonl');
-  execFile(nativeGame, ['--headless', '--autoplay', '--autoplay-end', 'stay', '--seed', String(SEED), '--trace', trace, '--log-json', log],
-    { maxBuffer: 1 << 24 }, (err) => {
-      if (err) return reject(err);
-      const lines = (f) => readFileSync(f, 'utf8').split('\n').filter(Boolean);
-      resolve({ trace: lines(trace), log: lines(log) });
-    });
-}));
-
 before(async () => {
   ({ child: server, url: base } = await startServer());
   browser = await chromium.launch({
@@ -66,23 +35,25 @@ before(async () => {
 after(async () => {
   if (browser) await browser.close();
   if (server) server.kill();
-  rmSync(work, { recursive: true, force: true });
+  removeWork();
 });
 
 // A page of its own, 1280 × 720 like the headless runs; page errors fail the test.
-async function open(query, { init, viewport = { width: 1280, height: 720 }, deviceScaleFactor = 1, phone = false, at = base } = {}) {
+async function open(query, { init, viewport = { width: 1280, height: 720 }, deviceScaleFactor = 1, phone = false, at = base, network, waitUntil = 'load' } = {}) {
   const context = await browser.newContext({ viewport, deviceScaleFactor, hasTouch: phone, isMobile: phone });
   // Nothing leaves the machine: the store page is a stand-in.
   await context.route(/^https?:\/\/(?!127\.0\.0\.1[:/])/, (route) =>
     route.fulfill({ status: 200, contentType: 'text/html', body: '<title>store</title>' }));
+  if (network) await network(context);
   for (const script of [init ?? []].flat()) await context.addInitScript(script);
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(e.message));
   page.on('console', (m) => {
+    if (process.env.BAH_DEBUG) console.log('console', page.url().slice(0, 60), m.type(), m.text().slice(0, 300));
     if (m.type() === 'error') problems.push(m.text());
   });
-  await page.goto(at + query);
+  await page.goto(at + query, { waitUntil });
   return { page, context, problems };
 }
 
@@ -129,8 +100,6 @@ async function clickButton(page, name) {
 async function screenshot(page) {
   return decodePng(await page.screenshot());
 }
-
-const traceEvents = (lines) => lines.map((l) => JSON.parse(l));
 
 describe('the menu', () => {
   test('draws within a second, and a click on Play fills the loading bar', async () => {
@@ -521,39 +490,9 @@ describe('safe insets', () => {
   });
 });
 
-const AUTOPLAY = `?autoplay=1&fps=60&seed=${SEED}&end=stay&fast=1&trace=1`;
-
 async function playToEnd(page) {
-  await until(page, 'the end of the autoplay', () => {
-    const s = window.bah.status();
-    return s.frame !== undefined && (s.autoplayDoneAt >= 0 || s.stuck !== '' || s.stopped);
-  }, undefined, 240000);
-  return page.evaluate(() => ({
-    status: window.bah.status(), stats: window.bah.frameStats(), trace: window.bah.trace, log: window.bah.log,
-    presses: window.bah.presses(),
-  }));
-}
-
-// The same game, frame for frame, as the native headless run at 1280 × 720.
-// `houses`: how many the menu's street shows, kept by earlier visits of the
-// page; the native run starts with none.
-async function assertNativeRun(web, { houses = 0 } = {}) {
-  assert.equal(web.status.stuck, '');
-  const ref = await nativeRun();
-  const done = web.status.autoplayDoneAt;
-  const upTo = (lines) => lines.filter((l) => JSON.parse(l).frame <= done);
-  const webTrace = traceEvents(upTo(web.trace)), refTrace = traceEvents(ref.trace);
-  const scenes = (ev) => ev.filter((e) => e.event === 'load_scene').map((e) => e.index);
-  assert.deepEqual(scenes(webTrace), scenes(refTrace), 'scene order');
-  assert.deepEqual(scenes(webTrace).at(-1), 11, 'reached the finale');
-  const steps = (ev) => ev.filter((e) => e.event === 'step').map((e) => `${e.frame} ${e.script}.${e.step}`);
-  assert.deepEqual(steps(webTrace), steps(refTrace), 'steps and their frames');
-  const street = (lines) => lines.filter((l) => JSON.parse(l).event === 'street');
-  const others = (lines) => lines.filter((l) => JSON.parse(l).event !== 'street');
-  assert.deepEqual(street(upTo(web.trace)).map((l) => JSON.parse(l).houses), [houses], 'houses on the street');
-  if (houses === 0) assert.deepEqual(upTo(web.trace), ref.trace, 'every trace line');
-  else assert.deepEqual(others(upTo(web.trace)), others(ref.trace), 'every trace line but the street\'s');
-  assert.deepEqual(upTo(web.log), ref.log, 'every log line');
+  await until(page, 'the end of the autoplay', AUTOPLAY_DONE, undefined, 240000);
+  return page.evaluate(AUTOPLAY_RESULT);
 }
 
 describe('autoplay', () => {
@@ -617,17 +556,10 @@ describe('autoplay', () => {
   });
 });
 
+const cached = (page) => until(page, 'the bundle in the cache', () => navigator.serviceWorker.controller !== null, undefined, 30000);
+
 // Independent and mostly waiting on the network and the service worker: side by side.
 describe('on a home screen', { concurrency: true }, () => {
-  // The bundle as a host may put it, in a folder of a bigger site, on a server of its own.
-  async function serveCopy(name) {
-    const root = path.join(work, name);
-    const dir = path.join(root, 'games', 'build-a-house');
-    cpSync(dist, dir, { recursive: true });
-    const { child, url } = await startServer(root);
-    return { dir, child, url: url + 'games/build-a-house/' };
-  }
-  const cached = (page) => until(page, 'the bundle in the cache', () => navigator.serviceWorker.controller !== null, undefined, 30000);
 
   // The manifest as the browser reads it: it parses, would install, and
   // names icons that exist, the maskable one within its safe zone.
@@ -703,6 +635,11 @@ describe('on a home screen', { concurrency: true }, () => {
       const index = path.join(site.dir, 'index.html');
       writeFileSync(index, readFileSync(index, 'utf8').replace(/(<meta name="bundle"[^>]*>)?<title>/, `<meta name="bundle" content="${n}"><title>`));
       appendFileSync(path.join(site.dir, picture), `<!-- bundle ${n} -->\n`);
+      // The list of asset files with their sizes, as a build writes it.
+      const list = path.join(site.dir, 'assets/files.json');
+      const files = JSON.parse(readFileSync(list, 'utf8'));
+      for (const f of files.files) if ('assets/' + f[0] === picture) f[1] = statSync(path.join(site.dir, picture)).size;
+      writeFileSync(list, JSON.stringify(files));
       await new Promise((ok, fail) => execFile(process.execPath, [path.join(repo, 'tools/web/sw.mjs'), site.dir], (err) => (err ? fail(err) : ok())));
     };
     const seen = async (page) => page.evaluate(async (file) => ({
@@ -749,5 +686,176 @@ describe('on a home screen', { concurrency: true }, () => {
     } finally {
       site.child.kill();
     }
+  });
+});
+
+// A load that stalls is given up after this (the page's own limit is 15 s).
+const STALL_MS = 3000;
+const SHORT_STALL = `window.bahStallMs = ${STALL_MS}`;
+const playing = (page) => until(page, 'a running game', () => window.bah.stoppedAs === null && window.bah.status().t > 0.3, undefined, 30000);
+
+// The stop screen for a load that failed: its line names the file, and "Try
+// again" (once the network is right) gives a running game.
+async function assertStopsThenPlays(page, file, mend) {
+  await until(page, 'the stop screen', () => window.bah && window.bah.stoppedAs !== null, undefined, 8 * STALL_MS + 10000);
+  const stopped = await page.evaluate(() => window.bah.stoppedAs);
+  assert.equal(stopped.how, 'load', JSON.stringify(stopped));
+  assert.ok(stopped.text.startsWith(file + ': '), `the line names ${file}: ${stopped.text}`);
+  assert.deepEqual(await page.evaluate(() => [!document.getElementById('stopped').hidden, document.getElementById('loading').hidden]), [true, true]);
+  assert.match(await page.textContent('#stopped-detail'), /try again/i);
+  assert.equal(await page.textContent('#again'), 'Try again');
+  await mend();
+  await Promise.all([page.waitForNavigation(), page.click('#again')]);
+  await playing(page);
+}
+
+describe('loads that fail', { concurrency: true }, () => {
+  // A first visit, with the file failing on the network as it may: no answer
+  // at all, or the server's error.
+  const cases = [
+    { file: 'build-a-house.js', fault: 'no answer' },
+    { file: 'build-a-house.js', fault: 500 },
+    { file: 'build-a-house.wasm', fault: 'no answer' },
+    { file: 'build-a-house.wasm', fault: 500 },
+    { file: 'assets/files.json', fault: 500 },
+    { file: 'assets/scenes/mainmenu.json', fault: 'no answer' },
+    { file: 'assets/fonts/ComicNeue-Bold.otf', fault: 'no answer' },
+    { file: 'assets/sprites/sky.svg', fault: 'no answer' },
+    { file: 'assets/sprites/sky.svg', fault: 500 },
+  ];
+  for (const c of cases) {
+    test(`${c.file} with ${c.fault === 500 ? 'HTTP 500' : 'no answer'}: the stop screen, and "Try again" plays`, async () => {
+      const failing = (url) => new URL(url).pathname === '/' + c.file;
+      const held = [];
+      const fail = (route) => (c.fault === 500 ? route.fulfill({ status: 500, body: 'server trouble' }) : held.push(route));
+      // A page whose script never comes never finishes loading.
+      const { page, context } = await open('?w=1280&h=720', { init: SHORT_STALL, network: (ctx) => ctx.route(failing, fail), waitUntil: 'commit' });
+      await assertStopsThenPlays(page, c.file, () => context.unroute(failing, fail));
+      await context.close();
+    });
+  }
+});
+
+describe('the network away for a moment', { concurrency: true }, () => {
+  // The pictures of the finale the menu does not show: none is in before the
+  // first frame, so all of them are fetched while the network is away.
+  const finale = [...new Set(readFileSync(path.join(repo, 'assets/scenes/scene11.json'), 'utf8').match(/[a-z_]+\.svg/g))];
+  const menu = new Set(readFileSync(path.join(repo, 'assets/scenes/mainmenu.json'), 'utf8').match(/[a-z_]+\.svg/g));
+  const later = finale.filter((f) => !menu.has(f));
+  const cases = [
+    { name: 'offline for 3 s', fault: 'offline' },
+    { name: 'the server failing pictures for 3 s', fault: 500 },
+  ];
+  for (const c of cases) {
+    test(`${c.name} once the first frame is up: every picture that failed comes at its next use, and the finale is whole`, async () => {
+      // The blip starts with the first sound, which the page fetches right
+      // after its first frame, just before the pictures the menu does not need.
+      let blipUntil = 0;
+      const failed = new Set();
+      const network = (context) => context.route((url) => new URL(url).pathname.includes('/assets/'), async (route) => {
+        const name = new URL(route.request().url()).pathname.split('/').pop();
+        const sprite = route.request().url().includes('/sprites/');
+        if (!blipUntil && route.request().url().includes('/sounds/')) {
+          blipUntil = Date.now() + 3000;
+          if (c.fault === 'offline') {
+            await context.setOffline(true);
+            setTimeout(() => context.setOffline(false), 3000);
+          }
+        }
+        if (!blipUntil || Date.now() >= blipUntil || (c.fault === 500 && !sprite)) return route.fallback();
+        if (sprite) failed.add(name);
+        return c.fault === 500 ? route.fulfill({ status: 500, body: 'server trouble' }) : route.abort('internetdisconnected');
+      });
+      const { page, context } = await open(AUTOPLAY, { network });
+      const web = await playToEnd(page);
+      assert.equal(web.status.stuck, '');
+      assert.equal(traceEvents(web.trace).filter((e) => e.event === 'load_scene').at(-1).index, 11, 'reached the finale');
+      assert.ok(later.filter((f) => failed.has(f)).length >= 5, `the finale's own pictures failed: ${[...failed]}`);
+      // What the blip cost (the finale may come before or after it ends) comes
+      // back where the game draws it: the house, the lawn, the garden wall, the buttons.
+      const whole = ['house_door.svg', 'lawn.svg', 'garden_wall.svg', 'roof_mid.svg', 'btn_home.svg', 'btn_replay.svg'];
+      await eventually('every picture of the finale', async () => {
+        const seen = await page.evaluate(() => window.bah.pictures());
+        return seen.missing.length === 0 && seen.loading.length === 0 && whole.every((f) => seen.ready.includes(f));
+      });
+      // The offline copy, which could not be made in the blip, is made after it.
+      await cached(page);
+      await context.close();
+    });
+  }
+});
+
+describe('a broken file in the offline cache', { concurrency: true }, () => {
+  // Half of the file, as a disk or an interrupted write may leave it, in
+  // place of the cached copy (the server's copy is whole).
+  const breakCopy = (page, file, key) => page.evaluate(async ([file, key]) => {
+    let at = key;
+    for (const name of await caches.keys()) {
+      const cache = await caches.open(name);
+      for (const req of await cache.keys()) if (new URL(req.url).pathname.endsWith('/' + file)) at = { cache: name, url: req.url };
+    }
+    const whole = await fetch(file);
+    const bytes = new Uint8Array(await whole.arrayBuffer());
+    const type = whole.headers.get('Content-Type') || 'application/octet-stream';
+    await (await caches.open(at.cache)).put(at.url, new Response(bytes.slice(0, bytes.length >> 1), { headers: { 'Content-Type': type } }));
+    return at;
+  }, [file, key]);
+  const inCache = (page, file) => page.evaluate(async (file) => {
+    for (const name of await caches.keys())
+      for (const req of await (await caches.open(name)).keys()) if (new URL(req.url).pathname.endsWith('/' + file)) return true;
+    return false;
+  }, file);
+
+  test('assets/sounds/bgsound.mp3: dropped and fetched from the server, and the music plays at the first tap', async () => {
+    const site = await serveCopy('broken-sound');
+    try {
+      const { page, context, problems } = await open('?w=1280&h=720', { at: site.url });
+      await cached(page);
+      await playing(page);
+      await breakCopy(page, 'assets/sounds/bgsound.mp3', null);
+      await page.reload();
+      await playing(page);
+      // The clip is read at the first tap, which lets sound start.
+      const sky = await pagePoint(page, 640, 150);
+      await page.mouse.click(sky.x, sky.y);
+      await until(page, 'the music', () => window.bah.sound().playing.includes('bgsound.mp3'));
+      assert.equal(await inCache(page, 'assets/sounds/bgsound.mp3'), false, 'the broken copy is gone');
+      assert.equal((await status(page)).errors, 0, 'no error line');
+      assert.deepEqual(problems, []);
+      await context.close();
+    } finally {
+      site.child.kill();
+    }
+  });
+
+  const files = ['build-a-house.js', 'build-a-house.wasm', 'assets/files.json', 'assets/scenes/mainmenu.json', 'assets/sprites/sky.svg', 'assets/fonts/ComicNeue-Bold.otf'];
+  files.forEach((file, i) => {
+    test(`${file}: online, dropped and fetched from the server; offline, the stop screen and a "Try again" that plays`, async () => {
+      const site = await serveCopy('broken-' + i);
+      try {
+        const { page, context } = await open('?w=1280&h=720', { at: site.url });
+        await cached(page);
+        await playing(page);
+        const key = await breakCopy(page, file, null);
+        await page.reload();
+        await playing(page);
+        assert.equal(await inCache(page, file), false, 'the broken copy is gone');
+        assert.deepEqual(await page.evaluate(() => [window.bah.status().errors, [...document.fonts].some((f) => f.family === 'BahFont' && f.status === 'loaded')]),
+          [0, true], 'no error line, and the game\'s font');
+        // Broken again, and no network (the service worker's own fetches
+        // are not the page's: its server goes too, and comes back at its address).
+        await breakCopy(page, file, key);
+        await context.setOffline(true);
+        await new Promise((ok) => site.child.once('exit', ok).kill());
+        await page.reload();
+        await assertStopsThenPlays(page, file, async () => {
+          ({ child: site.child } = await startServer(site.root, new URL(site.url).port));
+          await context.setOffline(false);
+        });
+        await context.close();
+      } finally {
+        site.child.kill();
+      }
+    });
   });
 });

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The web page in a real Chromium (docs/web.md): builds the web bundle and the
-# native release (the reference run) when needed, installs Chromium and the
-# test's npm packages when missing, and runs tests/web/browser_test.mjs.
+# The web page in a real Chromium, and its most important tests again in
+# Firefox ESR (docs/web.md): builds the web bundle and the native release (the
+# reference run) when needed, installs both browsers and the tests' npm
+# packages when missing, and runs tests/web/browser_test.mjs, then
+# tests/web/firefox_test.mjs.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/deps.sh
-bah_install "${BAH_WEB_TEST_PACKAGES[@]}"
+bah_install "${BAH_WEB_TEST_PACKAGES[@]}" firefox-esr
 command -v node >/dev/null || bah_install nodejs
 command -v npm >/dev/null || bah_install npm
 # Build output only when a build fails.
@@ -15,7 +17,10 @@ quiet() { "$@" >"$log" 2>&1 || { cat "$log"; return 1; }; }
 quiet tools/web/build.sh
 if [ ! -f build/release/CMakeCache.txt ]; then quiet cmake --preset release; fi
 quiet cmake --build --preset release -j "$(nproc)" --target build-a-house
-if [ ! -d tests/web/node_modules/playwright-core ] || [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then
+if [ ! -d tests/web/node_modules/playwright-core ] || [ ! -d tests/web/node_modules/puppeteer-core ] || [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 fi
-node --test tests/web/browser_test.mjs
+status=0
+node --test tests/web/browser_test.mjs || status=1
+node --test tests/web/firefox_test.mjs || status=1
+exit $status

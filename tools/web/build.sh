@@ -26,6 +26,9 @@ for size in 192 512; do
   rsvg-convert -w "$size" -h "$size" "$icon" -o "$dist/icons/icon-$size.png"
 done
 rsvg-convert -w 180 -h 180 "$icon" -o "$dist/icons/apple-touch-icon.png"
+# The favicon: the same icon, as drawn and small.
+cp "$icon" "$dist/icons/icon.svg"
+rsvg-convert -w 32 -h 32 "$icon" -o "$dist/icons/icon-32.png"
 padded=build/web/icon-maskable.svg
 cat >"$padded" <<EOF
 <svg xmlns="http://www.w3.org/2000/svg" width="512" height="512" viewBox="0 0 512 512">

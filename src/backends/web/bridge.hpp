@@ -8,7 +8,8 @@ extern "C" {
 // holds the bytes the text commands point into.
 void bah_js_draw(const std::int32_t* commands, int count, const char* text);
 // Starts loading sprites/NAME as picture `id`; the page answers through
-// bah_picture_ready or bah_picture_failed.
+// bah_picture_ready or bah_picture_failed. Asked again for a failed picture
+// at each use; bah_picture_ready may then still come.
 void bah_js_picture(int id, const char* name);
 void bah_js_sound_play(std::uint32_t index, std::uint32_t gen, const char* clip, int loop, float volume);
 void bah_js_sound_stop(std::uint32_t index, std::uint32_t gen);

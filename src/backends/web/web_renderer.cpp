@@ -40,17 +40,21 @@ const WebRenderer::Picture* WebRenderer::picture(std::string_view name, int& id)
   }
   id = it->second;
   const Picture& p = pictures_[static_cast<std::size_t>(id)];
+  // The network may have failed it: asked for again at each use, the page
+  // fetches it again once that is worth a try.
+  if (p.failed) bah_js_picture(id, p.name.c_str());
   return p.width > 0 && !p.failed ? &p : nullptr;
 }
 
 void WebRenderer::pictureReady(int id, float width, float height) {
   if (id < 0 || id >= static_cast<int>(pictures_.size())) return;
   Picture& p = pictures_[static_cast<std::size_t>(id)];
-  if (p.width > 0 || p.failed) return;
+  if (p.width > 0) return;
   if (!(width > 0) || !(height > 0)) return pictureFailed(id);
   p.width = width;
   p.height = height;
-  --pending_;
+  if (p.failed) p.failed = false;  // a later try; it was counted as settled when it failed
+  else --pending_;
 }
 
 void WebRenderer::pictureFailed(int id) {

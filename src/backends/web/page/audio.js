@@ -7,26 +7,60 @@ function soundPath(name) {
   return ASSETS + 'sounds/' + name.split('/').map(encodeURIComponent).join('/');
 }
 
+// A clip the network failed is fetched again at its next play, once that is
+// due (retryDue); one the browser cannot decode is fetched once more from the
+// server when it came from the offline cache, and otherwise stays silent.
+const soundFailures = new Map();  // name → {transient, failedAt, retryMs}
+
 function clipBytes(name) {
   let b = audio.bytes.get(name);
   if (!b) {
     b = fetchBody(soundPath(name), 'arrayBuffer');
-    b.catch(() => {});
+    // A fetch that failed is not kept: the next use asks again.
+    b.catch(() => audio.bytes.get(name) === b && audio.bytes.delete(name));
     audio.bytes.set(name, b);
   }
   return b;
 }
 
 function clip(name) {
+  const failed = soundFailures.get(name);
+  if (failed && retryDue(failed)) {
+    audio.bytes.delete(name);
+    audio.clips.delete(name);
+  }
   let c = audio.clips.get(name);
   if (c) return c;
   const ac = audio.ctx;
+  const decode = (bytes, again) => {
+    checkSize('sounds/' + name, bytes.byteLength, again);
+    return new Promise((ok, fail) => ac.decodeAudioData(bytes.slice(0), ok, fail));
+  };
   c = clipBytes(name)
-    .then((bytes) => new Promise((ok, fail) => ac.decodeAudioData(bytes.slice(0), ok, fail)))
-    .catch((e) => {
-      pageError('sounds/' + name + ': the browser cannot play the sound (' + ((e && e.message) || e) + ')');
-      return null;
-    });
+    .then(decode)
+    .catch(async (e) => {
+      if (e.transient || !(await dropCached(soundPath(name)))) throw e;
+      console.warn(soundPath(name) + ': the offline copy was broken; asking the server');
+      audio.bytes.delete(name);
+      return decode(await clipBytes(name), true);
+    })
+    .then(
+      (buffer) => {
+        soundFailures.delete(name);
+        return buffer;
+      },
+      (e) => {
+        let f = soundFailures.get(name);
+        if (!f) {
+          f = {};
+          soundFailures.set(name, f);
+          failedFiles.push(f);
+          pageError('sounds/' + name + ': the browser cannot play the sound (' + ((e && e.message) || e) + ')');
+        }
+        noteFailure(f, e);
+        return null;
+      }
+    );
   audio.clips.set(name, c);
   return c;
 }

@@ -7,5 +7,5 @@ loadAssets().then(
     assetsReady = true;
     start();
   },
-  (e) => stoppedRun('error', 'the game could not load: ' + e.message)
+  (e) => loadFailed(null, e)
 );

@@ -37,30 +37,72 @@ function watch(reg) {
   reg.addEventListener('updatefound', () => follow(reg.installing));
 }
 
+let registerAgain = null, registerTimer = 0;  // a registration that failed, waiting to be tried again
+
 // After the first frame, so that the first visit's menu does not wait on
 // the download of everything else (the pictures and sounds it fetches then
 // come first).
 function keepOffline() {
   if (!workers || stopped) return;
   presented = true;
+  // Offline for a moment (no sw.js, or the copy of the bundle broke off):
+  // again once the browser is back online, or in a while.
+  const later = () => {
+    if (registerAgain) return;
+    registerAgain = () => {
+      window.removeEventListener('online', registerAgain);
+      clearTimeout(registerTimer);
+      registerAgain = null;
+      keepOffline();
+    };
+    window.addEventListener('online', registerAgain);
+    registerTimer = setTimeout(registerAgain, RETRY_MAX_MS);
+  };
   workers.register('sw.js').then(
     (reg) => {
       watch(reg);
       takeOver(reg);
+      const copying = reg.installing;
+      if (copying && !workers.controller)
+        copying.addEventListener('statechange', () => copying.state === 'redundant' && !reg.active && later());
     },
-    (e) => console.warn('offline: no service worker (' + e.message + '); the page needs the server on every visit')
+    (e) => {
+      console.warn('offline: no service worker (' + e.message + '); the page needs the server until it has one');
+      later();
+    }
   );
 }
 
-// At launch the server is asked for a newer version, and the module
-// (build-a-house.js) loads once it has answered: a page that compiles its
-// module or draws its game may hold the browser's question back for as
-// long as it is busy. Offline the question fails at once, and the cache is
-// all there is.
-function loadModule() {
+let moduleRan = false;  // the module's script ran as far as asking for its code
+
+// The script of the module. One that does not come, or comes broken (its
+// code never asked for), stops the start; a broken one is dropped from the
+// offline cache and fetched from the server once more (under another
+// address, past the browser's memory of the broken one).
+function loadModule(again = false) {
   const module = document.createElement('script');
-  module.src = 'build-a-house.js';
+  module.src = MODULE_SCRIPT + (again ? '?again=1' : '');
   module.async = true;
+  let done = false;
+  const timer = setTimeout(() => fail(new LoadError('no answer for ' + STALL_MS / 1000 + ' s', true)), STALL_MS);
+  const fail = async (e) => {
+    if (done) return;
+    done = true;
+    clearTimeout(timer);
+    // Broken: once more, from the server (whether or not the offline cache had it).
+    if (!again && !e.transient) {
+      const dropped = await dropCached(MODULE_SCRIPT);
+      console.warn(MODULE_SCRIPT + ': ' + (dropped ? 'the offline copy was broken' : 'broken') + ' (' + e.message + '); asking the server');
+      return loadModule(true);
+    }
+    loadFailed(MODULE_SCRIPT, e);
+  };
+  module.onerror = () => fail(new LoadError('no answer, or an error from the server', true));
+  module.onload = () => {
+    if (!moduleRan) return fail(new LoadError('not the game\'s script', false));
+    done = true;
+    clearTimeout(timer);
+  };
   document.body.appendChild(module);
 }
 
@@ -68,12 +110,17 @@ function loadModule() {
 // menu still adds the game to the home screen).
 window.addEventListener('beforeinstallprompt', (e) => e.preventDefault());
 
+// At launch the server is asked for a newer version, and the module
+// (build-a-house.js) loads once it has answered: a page that compiles its
+// module or draws its game may hold the browser's question back for as
+// long as it is busy. Offline the question fails at once, and the cache is
+// all there is.
 function launch() {
   if (!workers || !workers.controller) return loadModule();
   workers.getRegistration().then((reg) => {
     if (!reg || reg.waiting) return loadModule();  // a newer version is in: it takes over after the first frame
     watch(reg);
     const asked = reg.update().catch(() => {});
-    Promise.race([asked, new Promise((ok) => setTimeout(ok, UPDATE_WAIT_MS))]).then(loadModule);
-  }, loadModule);
+    Promise.race([asked, new Promise((ok) => setTimeout(ok, UPDATE_WAIT_MS))]).then(() => loadModule());
+  }, () => loadModule());
 }

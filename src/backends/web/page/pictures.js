@@ -1,26 +1,137 @@
 // Files fetched (counted, so an update waits until none is on its way),
 // pictures rasterised per size bucket, and text.
 // Every file the page fetches comes through here, so that a switch to a
-// newer version (see offline, below) can wait until none is on its way.
+// newer version (see offline, below) can wait until none is on its way, and
+// so that a file that stops coming is given up on.
 let inFlight = 0;
 const whenQuiet = [];
 
-function fetchBody(url, as) {
-  ++inFlight;
-  return fetch(url)
-    .then((res) => {
-      if (!res.ok) throw new Error('HTTP ' + res.status);
-      return res[as]();
-    })
-    .finally(() => {
-      if (--inFlight === 0) for (const f of whenQuiet.splice(0)) f();
-    });
+// `transient`: the network or the server failed (no connection, no answer,
+// 5xx), so the same file may come on a later try; otherwise the file itself
+// is wrong (404, a body the browser cannot read).
+class LoadError extends Error {
+  constructor(message, transient) {
+    super(message);
+    this.transient = transient;
+  }
 }
 
+async function fetchBody(url, as) {
+  ++inFlight;
+  const stop = new AbortController();
+  let timer = 0;
+  // The clock restarts with every piece that arrives: a slow line is fine, a stalled one is not.
+  const stall = () => {
+    clearTimeout(timer);
+    timer = setTimeout(() => stop.abort(), STALL_MS);
+  };
+  const broken = (what) => new LoadError(stop.signal.aborted ? 'no answer for ' + STALL_MS / 1000 + ' s' : what, true);
+  try {
+    stall();
+    let res;
+    try {
+      res = await fetch(url, { signal: stop.signal });
+    } catch (e) {
+      throw broken('no connection');
+    }
+    if (!res.ok) throw new LoadError('HTTP ' + res.status, res.status >= 500 || res.status === 408 || res.status === 429);
+    const chunks = [];
+    let size = 0;
+    try {
+      const reader = res.body.getReader();
+      for (;;) {
+        stall();
+        const { done, value } = await reader.read();
+        if (done) break;
+        chunks.push(value);
+        size += value.length;
+      }
+    } catch (e) {
+      throw broken('the connection broke off');
+    }
+    const bytes = new Uint8Array(size);
+    let at = 0;
+    for (const c of chunks) {
+      bytes.set(c, at);
+      at += c.length;
+    }
+    if (as === 'blob') return new Blob([bytes], { type: res.headers.get('Content-Type') || '' });
+    if (as === 'json') return JSON.parse(decoder.decode(bytes));
+    return bytes.buffer;
+  } finally {
+    clearTimeout(timer);
+    if (--inFlight === 0) for (const f of whenQuiet.splice(0)) f();
+  }
+}
+
+// A file is fetched, then checked (`check(body, again)` reads it, or throws). One that
+// came from the offline cache and is wrong is dropped from the cache and
+// asked of the server instead; offline that fails too. (A network failure is
+// never the cached copy's: a copy being made in the background is kept.)
+async function load(url, as, check = (body) => body) {
+  try {
+    return await check(await fetchBody(url, as));
+  } catch (e) {
+    if (e.transient || !(await dropCached(url))) throw e;
+    console.warn(url + ': the offline copy was broken (' + e.message + '); asking the server');
+    return check(await fetchBody(url, as), true);
+  }
+}
+
+// Every asset's size as the bundle has it (assets/files.json). A copy of
+// another size in the offline cache is cut short or broken; the server's
+// word (the first visit's, or the second try's, `again`) is taken as it is.
+const assetSizes = new Map();  // path under assets/ → bytes
+
+function checkSize(file, bytes, again) {
+  if (again || !workers || !workers.controller) return;
+  const want = assetSizes.get(file);
+  if (want !== undefined && bytes !== want) throw new LoadError(bytes + ' bytes where the bundle has ' + want, false);
+}
+
+// Drops the file from the offline cache; false when it was not there. Any
+// version's cache: a waiting version that has it too asks the server.
+async function dropCached(url) {
+  if (!window.caches) return false;
+  const path = new URL(url, location.href).pathname;
+  let dropped = false;
+  try {
+    for (const name of await caches.keys()) {
+      if (!name.startsWith('build-a-house-')) continue;
+      const cache = await caches.open(name);
+      for (const req of await cache.keys()) if (new URL(req.url).pathname === path && (await cache.delete(req))) dropped = true;
+    }
+  } catch (e) {
+    console.warn('offline: the cache cannot be changed (' + e.message + ')');
+  }
+  return dropped;
+}
+
+// A file that failed on the network is asked for again on its next use,
+// after a pause that grows while it keeps failing; back online, at once.
+function retryDue(f) {
+  return f.transient && navigator.onLine !== false && performance.now() - f.failedAt >= f.retryMs;
+}
+
+function noteFailure(f, e) {
+  const again = f.failedAt !== undefined;
+  f.transient = e.transient === true;
+  f.retryMs = again ? Math.min(RETRY_MAX_MS, f.retryMs * 2) : RETRY_MS;
+  f.failedAt = performance.now();
+  return again;
+}
+
+const failedFiles = [];  // every entry above that may be asked for again
+window.addEventListener('online', () => {
+  for (const f of failedFiles) f.failedAt = -Infinity;
+});
+
 // ------------------------------------------------------------ pictures
-// Every picture is fetched once as text: its size comes from the file as
-// the SDL back end reads it, and the Image is made from the same bytes.
-const pictureByName = new Map();  // name → {img, w, h, svg, failed, promise, text}
+// Every picture is fetched as text: its size comes from the file as the SDL
+// back end reads it, and the Image is made from the same bytes. One that
+// failed on the network is fetched again at its next use (the engine asks
+// for a failed picture each time it would draw it).
+const pictureByName = new Map();  // name → {name, img, w, h, svg, failed, error, promise, text, askedAt}
 const pictureById = [];           // engine's id → entry
 
 function spritePath(name) {
@@ -48,41 +159,56 @@ function svgSize(text) {
 
 function loadPicture(name) {
   let p = pictureByName.get(name);
-  if (p) return p;
-  p = { img: null, w: 0, h: 0, svg: /\.svg$/i.test(name), failed: false, text: null };
-  pictureByName.set(name, p);
-  p.promise = (async () => {
-    try {
-      const blob = await fetchBody(spritePath(name), 'blob');
-      let size = null;
-      if (p.svg) {
-        p.text = await blob.text();
-        size = svgSize(p.text);
-      }
-      const url = URL.createObjectURL(p.svg ? new Blob([p.text], { type: 'image/svg+xml' }) : blob);
-      const img = new Image();
-      await new Promise((ok, fail) => {
-        img.onload = ok;
-        img.onerror = () => fail(new Error('not a picture the browser can show'));
-        img.src = url;
-      });
-      p.w = size ? size[0] : img.naturalWidth;
-      p.h = size ? size[1] : img.naturalHeight;
-      if (!(p.w > 0 && p.h > 0)) throw new Error('no size');
-      p.img = img;
-    } catch (e) {
+  if (p && !(p.failed && retryDue(p))) return p;
+  if (!p) {
+    p = { name, img: null, w: 0, h: 0, svg: /\.svg$/i.test(name), failed: false, text: null, askedAt: -1 };
+    pictureByName.set(name, p);
+  }
+  p.failed = false;
+  p.told = false;
+  // The size comes from the file as the SDL back end reads it, and the Image from the same bytes.
+  const show = async (blob, again) => {
+    checkSize('sprites/' + name, blob.size, again);
+    const text = p.svg ? await blob.text() : null;
+    const size = p.svg ? svgSize(text) : null;
+    const url = URL.createObjectURL(p.svg ? new Blob([text], { type: 'image/svg+xml' }) : blob);
+    const img = new Image();
+    await new Promise((ok, fail) => {
+      img.onload = ok;
+      img.onerror = () => fail(new LoadError('not a picture the browser can show', false));
+      img.src = url;
+    });
+    const w = size ? size[0] : img.naturalWidth, h = size ? size[1] : img.naturalHeight;
+    if (!(w > 0 && h > 0)) throw new LoadError('no size', false);
+    return { img, w, h, text };
+  };
+  p.promise = load(spritePath(name), 'blob', show).then(
+    (got) => {
+      Object.assign(p, got);
+      return p;
+    },
+    (e) => {
       p.failed = true;
-      console.error('sprites/' + name + ': ' + e.message);
+      p.error = e;
+      const again = noteFailure(p, e);
+      if (!again) failedFiles.push(p);
+      // The first failure is an error; the tries after it only notes.
+      (again ? console.warn : console.error)('sprites/' + name + ': ' + e.message);
+      return p;
     }
-    return p;
-  })();
+  );
   return p;
 }
 
 function tellPicture(id, p) {
-  if (!running) return;
-  if (p.img) Module._bah_picture_ready(id, p.w, p.h);
-  else Module._bah_picture_failed(id);
+  if (!running || stopped) return;
+  if (p.img) return Module._bah_picture_ready(id, p.w, p.h);
+  // The first frame waits for its pictures: one the network failed stops
+  // the start, so that "Try again" can have it all.
+  if (p.error.transient && bah.firstFrameMs === null) return loadFailed('assets/sprites/' + p.name, p.error);
+  if (p.told) return;
+  p.told = true;
+  Module._bah_picture_failed(id);
 }
 
 // Rasters: a picture drawn at a size bucket, tinted by a colour.

@@ -4,7 +4,14 @@ function pageError(text) {
   else console.error('error: ' + text);
 }
 
+const STOP_WORDS = {
+  quit: ['Bye bye! See you soon.', 'Play again'],
+  error: ['Oh no, the game stopped.', 'Try again'],
+  load: ['The game could not load.', 'Try again'],
+};
+
 function stoppedRun(how, text) {
+  if (stopped) return;
   stopped = true;
   takeLines();
   bah.stoppedAs = { how, text };
@@ -13,15 +20,39 @@ function stoppedRun(how, text) {
   saveSettings();
   screens.loading.hidden = true;
   screens.turn.hidden = true;
-  document.getElementById('stopped-text').textContent =
-    how === 'quit' ? 'Bye bye! See you soon.' : 'Oh no, the game stopped.';
-  document.getElementById('stopped-detail').textContent = how === 'quit' ? '' : text;
-  document.getElementById('again').textContent = how === 'quit' ? 'Play again' : 'Try again';
+  const [words, button] = STOP_WORDS[how] || STOP_WORDS.error;
+  document.getElementById('stopped-text').textContent = words;
+  document.getElementById('stopped-detail').textContent =
+    how === 'load' ? 'Check the internet connection, then try again. (' + text + ')' : how === 'quit' ? '' : text;
+  again.textContent = button;
   screens.stopped.hidden = false;
   // Leaves our history entry, so the next back gesture leaves the page.
   if (backTrapped) history.back();
 }
-document.getElementById('again').addEventListener('click', () => location.reload());
+
+// A file the start needs did not come (file: the bundle's path, when e does not name it).
+function loadFailed(file, e) {
+  const text = (file ? file + ': ' : '') + e.message;
+  console.error(text);
+  stoppedRun('load', text);
+}
+
+// "Try again" starts the page afresh. Served from the offline cache it always
+// can; otherwise only once the server answers, so that a tap while still
+// offline leaves the child here and not on the browser's own error page.
+const again = document.getElementById('again');
+again.addEventListener('click', () => {
+  const how = bah.stoppedAs && bah.stoppedAs.how;
+  if (how === 'quit' || (workers && workers.controller)) return location.reload();
+  again.disabled = true;
+  fetchBody(location.href, 'blob').then(
+    () => location.reload(),
+    () => {
+      again.disabled = false;
+      document.getElementById('stopped-detail').textContent = 'Still no connection. Try again in a moment.';
+    }
+  );
+});
 
 // Log and trace lines arrive through a character device of the engine's file
 // system. Writes only keep the bytes (they happen inside the game's frame);
@@ -79,21 +110,40 @@ let assetsReady = false;
 const readByEngine = (f) => f === 'particles.json' || f.startsWith('scenes/');
 const texts = new Map();
 
+// Everything the start needs, each with its check (its size in files.json,
+// and that it reads), so that a broken offline copy is found and fetched
+// again (see load). The font too: the game's words are drawn in it.
 async function loadAssets() {
   const named = (file) => (e) => {
-    throw new Error(file + ': ' + e.message);
+    throw new LoadError(file + ': ' + e.message, e.transient === true);
   };
-  manifest = (await fetchBody(ASSETS + 'files.json', 'json').catch(named('assets/files.json'))).files;
-  const font = new FontFace('BahFont', 'url(' + ASSETS + 'fonts/ComicNeue-Bold.otf)', { weight: 'bold' });
+  const list = await load(ASSETS + 'files.json', 'json', (j) => {
+    if (!j || !Array.isArray(j.files)) throw new LoadError('not the list of files', false);
+    return j;
+  }).catch(named(ASSETS + 'files.json'));
+  manifest = list.files;
+  for (const [file, size] of manifest) assetSizes.set(file, size);
+  const fontFile = ASSETS + 'fonts/ComicNeue-Bold.otf';
+  const font = (bytes, again) => {
+    checkSize('fonts/ComicNeue-Bold.otf', bytes.byteLength, again);
+    return new FontFace('BahFont', bytes, { weight: 'bold' }).load();
+  };
   const jobs = [
-    font.load().then((f) => document.fonts.add(f)).catch(() => console.warn('fonts: Comic Neue not loaded; using a fallback')),
+    load(fontFile, 'arrayBuffer', font).then(
+      (f) => document.fonts.add(f),
+      (e) => {
+        if (e.transient) named(fontFile)(e);
+        console.warn(fontFile + ': ' + e.message + '; using a fallback font');
+      }
+    ),
   ];
   for (const [file] of manifest) {
-    if (readByEngine(file)) {
-      jobs.push(
-        fetchBody(ASSETS + file, 'arrayBuffer').then((bytes) => texts.set(file, new Uint8Array(bytes)), named(file))
-      );
-    }
+    if (!readByEngine(file)) continue;
+    const sized = (bytes, again) => {
+      checkSize(file, bytes.byteLength, again);
+      return bytes;
+    };
+    jobs.push(load(ASSETS + file, 'arrayBuffer', sized).then((bytes) => texts.set(file, new Uint8Array(bytes)), named(ASSETS + file)));
   }
   await Promise.all(jobs);
 }
@@ -122,7 +172,7 @@ function fillFileSystem() {
 let starting = false;
 
 function start() {
-  if (!runtimeReady || !assetsReady || starting) return;
+  if (!runtimeReady || !assetsReady || starting || stopped) return;
   starting = true;
   fillFileSystem();
   // main in a task of its own: a phone stays answerable between the two.
@@ -137,11 +187,16 @@ function start() {
 
 const page = {
   draw,
+  // Asked for on first use, and again on each use while it has failed.
   picture(id, name) {
     const p = loadPicture(name);
     pictureById[id] = p;
+    p.askedAt = frames;
     if (p.img || p.failed) tellPicture(id, p);
-    else p.promise.then(() => tellPicture(id, p));
+    else if (p.waitingFor !== p.promise) {
+      p.waitingFor = p.promise;
+      p.promise.then(() => tellPicture(id, p));
+    }
   },
   soundPlay,
   soundStop,
@@ -177,5 +232,14 @@ window.Module = {
   },
   onAbort(what) {
     stoppedRun('error', 'the game stopped: ' + what);
+  },
+  // The module's own fetch of its code has no time limit and no second try.
+  instantiateWasm(imports, ready) {
+    moduleRan = true;
+    load(MODULE_CODE, 'arrayBuffer', (bytes) => WebAssembly.instantiate(bytes, imports)).then(
+      (made) => ready(made.instance, made.module),
+      (e) => loadFailed(MODULE_CODE, e)
+    );
+    return {};
   },
 };
