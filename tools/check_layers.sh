@@ -13,7 +13,7 @@ cd "$src"
 layers='
 engine             0
 backends/headless  1
-backends/ads_sim   1
+adsdk              1
 backends/sdl       1
 backends/web       1
 state              2

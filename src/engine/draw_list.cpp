@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ads_sdk.hpp"
 #include "engine/engine.hpp"
 
 namespace bah {
 
-bool bannerUnderGate(Engine& engine, const Viewport& screen) {
-  const AdsSdk* ads = engine.service<AdsSdk>();
-  return ads && safeControls(engine.settings()) && ads->onScreen(screen).fullScreen == AdsOnScreen::FullScreen::none;
+bool overlayUnderGate(Engine& engine) {
+  const Overlay* over = engine.overlay();
+  return over && safeControls(engine.settings()) && !over->blocksGame();
 }
 
 void collectDrawList(Engine& engine, std::vector<DrawItem>& out) {

@@ -25,13 +25,13 @@ struct DrawItem {
 void collectDrawList(Engine& engine, std::vector<DrawItem>& out);
 
 // From this sorting order up (the grown-ups' gate and its shade) the world is
-// drawn over an ads SDK's banner, so the shade dims the banner too.
-inline constexpr int kOverBannerOrder = 900;
+// drawn over the overlay's strip, so the shade dims the strip too.
+inline constexpr int kOverOverlayOrder = 900;
 
-// Whether this frame the SDK's shapes go under the world's items from
-// kOverBannerOrder up: with safe controls on and no full-screen ad up (that
-// one covers everything).
-bool bannerUnderGate(Engine& engine, const Viewport& screen);
+// Whether this frame the overlay's shapes go under the world's items from
+// kOverOverlayOrder up: with safe controls on and the overlay not blocking
+// the game (then it covers everything).
+bool overlayUnderGate(Engine& engine);
 
 // The frame's list, collected into `items`, handed to a back end in order:
 // sprite(id, Sprite&), text(id, Text&), particles(ParticleEmitter&);

@@ -3,6 +3,8 @@
 
 #include "engine/math.hpp"
 #include "engine/object.hpp"
+#include "engine/screen_shapes.hpp"
+#include "engine/view.hpp"
 
 namespace bah {
 
@@ -16,9 +18,11 @@ class Network {
   virtual Reachability reachability() = 0;
 };
 
-// Something shown over the whole game that takes the taps while it is up
-// (a third-party SDK's full-screen view): the game beneath gets no input and
-// its time stands still. The engine asks it first thing every frame.
+// Something shown over the game by a third party (a strip along an edge, or a
+// full-screen view that takes the taps while it is up): while it blocks the
+// game, the game beneath gets no input and its time stands still, and it
+// covers the whole screen. The engine asks it first thing every frame; the
+// renderers draw what it lays out, whatever it is.
 class Overlay {
  public:
   virtual ~Overlay() = default;
@@ -26,6 +30,9 @@ class Overlay {
   virtual bool blocksGame() const = 0;
   // A release while it blocks the game, in screen pixels.
   virtual void tap(Vec2 screen) = 0;
+  // Appends what the renderer draws for it this frame, laid out on `screen`
+  // (target pixels, y down); one that draws its own views adds nothing.
+  virtual void draw(const Viewport& /*screen*/, ScreenShapes& /*out*/) const {}
 };
 
 // What the game asks of the device besides drawing. One implementation per

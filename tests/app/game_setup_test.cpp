@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "adsdk/ads_sim.hpp"
 #include "app/game_setup.hpp"
-#include "backends/ads_sim/ads_sim.hpp"
 #include "common/harness.hpp"
 
 namespace bah::test {

@@ -70,13 +70,13 @@ void WorldRenderer::drawAll() {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
   SDL_RenderClear(renderer_);
-  const bool under = bannerUnderGate(engine_, target_);
+  const bool under = overlayUnderGate(engine_);
   bool over = false;
   drawInOrder(
       engine_, items_, [&](ObjectId id, const Sprite& s) { drawSprite(id, s); },
       [&](ObjectId id, const Text& t) { drawText(id, t); }, [&](const ParticleSystem::Emitter& p) { drawParticles(p); },
       [&](int order) {
-        if (!under || over || order < kOverBannerOrder) return;
+        if (!under || over || order < kOverOverlayOrder) return;
         drawOver();
         over = true;
       });
@@ -132,7 +132,7 @@ void WorldRenderer::drawParticles(const ParticleSystem::Emitter& e) {
 
 void WorldRenderer::drawOver() {
   shapes_.clear();
-  if (AdsSdk* ads = engine_.service<AdsSdk>()) ads->drawOver(target_, shapes_);
+  if (const Overlay* over = engine_.overlay()) over->draw(target_, shapes_);
   for (const ScreenShape& s : shapes_.items) {
     const SDL_Color c = toSdl(s.color);
     switch (s.kind) {

@@ -6,7 +6,6 @@
 
 #include "backends/sdl/pictures.hpp"
 #include "backends/sdl/text.hpp"
-#include "engine/ads_sdk.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/engine.hpp"
 #include "engine/screen_shapes.hpp"
@@ -45,11 +44,11 @@ class WorldRenderer {
   using Affine = ScreenAffine;
 
   Affine affineOf(ObjectId id) const;
-  void drawAll();  // clears the target, then the world and what the ads show over it
+  void drawAll();  // clears the target, then the world and what the overlay shows over it
   void drawSprite(ObjectId id, const Sprite& s);
   void drawText(ObjectId id, const Text& t);
   void drawParticles(const ParticleSystem::Emitter& e);
-  // What the ads SDK shows over the game.
+  // What the overlay shows over the game.
   void drawOver();
   // In target pixels, y down.
   void screenBox(const ScreenRect& r, SDL_Color c);

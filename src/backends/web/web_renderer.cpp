@@ -82,7 +82,7 @@ void WebRenderer::build(Viewport target) {
   put(static_cast<std::int32_t>(opClear));
   put(kBackground.r), put(kBackground.g), put(kBackground.b);
 
-  const bool under = bannerUnderGate(engine_, target_);
+  const bool under = overlayUnderGate(engine_);
   bool over = false;
   drawInOrder(
       engine_, items_, [&](ObjectId id, const Sprite& s) { drawSprite(id, s); },
@@ -91,7 +91,7 @@ void WebRenderer::build(Viewport target) {
       },
       [&](const ParticleSystem::Emitter& p) { drawParticles(p); },
       [&](int order) {
-        if (!under || over || order < kOverBannerOrder) return;
+        if (!under || over || order < kOverOverlayOrder) return;
         drawOver();
         over = true;
       });
@@ -143,7 +143,7 @@ void WebRenderer::drawParticles(const ParticleSystem::Emitter& e) {
 
 void WebRenderer::drawOver() {
   shapes_.clear();
-  if (AdsSdk* ads = engine_.service<AdsSdk>()) ads->drawOver(target_, shapes_);
+  if (const Overlay* over = engine_.overlay()) over->draw(target_, shapes_);
   for (const ScreenShape& s : shapes_.items) {
     switch (s.kind) {
       case ScreenShape::Kind::box: rect(1, 0, 0, 1, 0, 0, s.x, s.y, s.w, s.h, s.color); break;

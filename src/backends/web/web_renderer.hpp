@@ -5,7 +5,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/ads_sdk.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/engine.hpp"
 #include "engine/screen_shapes.hpp"
@@ -65,7 +64,7 @@ class WebRenderer {
   void drawText(const Affine& a, std::string_view text, float height, float wrapWidth, Color c, float outline = 0,
                 Color outlineColor = {});
   void drawParticles(const ParticleSystem::Emitter& e);
-  // What the ads SDK shows over the game.
+  // What the overlay shows over the game.
   void drawOver();
   // Local rectangle [x0,x1]×[y0,y1] (y up) showing the picture's part
   // [u0,u1]×[v0,v1] (v down), rasterised `bucket` pixels on its longer side.
