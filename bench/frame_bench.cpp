@@ -8,10 +8,10 @@
 #include <chrono>
 #include <vector>
 
+#include "adsdk/ads_sim.hpp"
 #include "alloc_counter.hpp"
 #include "app/autoplay.hpp"
 #include "app/game_setup.hpp"
-#include "backends/ads_sim/ads_sim.hpp"
 #include "backends/headless/headless_device.hpp"
 #include "engine/engine.hpp"
 

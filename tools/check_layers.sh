@@ -26,7 +26,7 @@ cd "$src"
 layers='
 engine             bah_engine
 backends/headless  bah_headless
-backends/ads_sim   bah_ads_sim
+adsdk              bah_adsdk
 backends/sdl       bah_sdl
 backends/web       web_backend   bah_engine
 state              bah_state

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ads_sdk.hpp"
+#include "adsdk/ads_sdk.hpp"
 #include "engine/engine.hpp"
 #include "engine/registry.hpp"
 

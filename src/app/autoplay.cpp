@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ads_sdk.hpp"
+#include "adsdk/ads_sdk.hpp"
 #include "interaction/child_guide.hpp"
 #include "interaction/drag.hpp"
 #include "interaction/grown_ups_gate.hpp"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ads/register.hpp"
+#include "adsdk/ads_sim.hpp"
 #include "app/options.hpp"
-#include "backends/ads_sim/ads_sim.hpp"
 #include "engine/engine.hpp"
 #include "engine/trace.hpp"
 #include "interaction/child_guide.hpp"

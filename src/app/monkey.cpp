@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/ads_sdk.hpp"
+#include "adsdk/ads_sdk.hpp"
 
 namespace bah {
 

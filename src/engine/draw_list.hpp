@@ -1,13 +1,17 @@
 #pragma once
 // What a back end draws this frame and in which order: every visible sprite,
 // text and particle emitter, by sorting order, then scene order, and on one
-// object sprite before text before particles. Shared by every back end so
-// they draw the same picture.
+// object sprite before text before particles, then what the overlay shows.
+// Walked here for every back end, so they draw the same picture; a back end
+// paints the primitives (Painter, engine/backend.hpp).
 #include <cstdint>
 #include <vector>
 
+#include "engine/backend.hpp"
 #include "engine/engine.hpp"
 #include "engine/object.hpp"
+#include "engine/screen_shapes.hpp"
+#include "engine/sprite_layout.hpp"
 
 namespace bah {
 
@@ -25,13 +29,13 @@ struct DrawItem {
 void collectDrawList(Engine& engine, std::vector<DrawItem>& out);
 
 // From this sorting order up (the grown-ups' gate and its shade) the world is
-// drawn over an ads SDK's banner, so the shade dims the banner too.
-inline constexpr int kOverBannerOrder = 900;
+// drawn over the overlay's strip, so the shade dims the strip too.
+inline constexpr int kOverOverlayOrder = 900;
 
-// Whether this frame the SDK's shapes go under the world's items from
-// kOverBannerOrder up: with safe controls on and no full-screen ad up (that
-// one covers everything).
-bool bannerUnderGate(Engine& engine, const Viewport& screen);
+// Whether this frame the overlay's shapes go under the world's items from
+// kOverOverlayOrder up: with safe controls on and the overlay not blocking
+// the game (then it covers everything).
+bool overlayUnderGate(Engine& engine);
 
 // The frame's list, collected into `items`, handed to a back end in order:
 // sprite(id, Sprite&), text(id, Text&), particles(ParticleEmitter&);
@@ -59,6 +63,21 @@ void drawInOrder(Engine& engine, std::vector<DrawItem>& items, OnSprite&& sprite
                  OnParticles&& particles) {
   drawInOrder(engine, items, sprite, text, particles, [](int) {});
 }
+
+// What the walk keeps between frames, so a steady frame does not allocate.
+struct FrameScratch {
+  std::vector<DrawItem> items;
+  ScreenShapes shapes;
+  SpriteLayout layout;
+};
+
+// One whole frame of the engine's world for a target of `target` pixels,
+// through `painter`: clear, then each item in order (sprites as picture
+// quads, off-target ones skipped before their picture is asked for; texts;
+// particles as picture quads), and the overlay's shapes over them (under the
+// items from kOverOverlayOrder up when overlayUnderGate). Returns the number
+// of items walked.
+int drawFrame(Engine& engine, Viewport target, Painter& painter, FrameScratch& scratch);
 
 // The pixel size a picture is rasterised at for a shown size: rounded up to
 // one of eight steps per octave, so a pulsing sprite is not rasterised anew

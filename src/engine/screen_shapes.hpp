@@ -1,9 +1,9 @@
 #pragma once
 // What a back end draws over the world, in target pixels (origin top-left,
 // y down) and in order: filled boxes, bars turned about their centre, and
-// one-line labels. A service that shows something of its own on top of the
-// game (the simulated ads) lays it out once as shapes; every renderer draws
-// the same shapes.
+// one-line labels. What shows something of its own on top of the game (an
+// Overlay, engine/services.hpp) lays it out once as shapes; every renderer
+// draws the same shapes.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +11,12 @@
 #include "engine/math.hpp"
 
 namespace bah {
+
+// Screen rectangle in pixels, origin top-left.
+struct ScreenRect {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+};
 
 struct ScreenShape {
   enum class Kind : std::uint8_t { box, bar, label };

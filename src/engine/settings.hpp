@@ -36,7 +36,7 @@ class Settings {
 };
 
 // Grown-up things kept out of a child's way: nothing under a covering panel
-// reacts, keys do what their buttons do, the banner sits under the gate's
+// reacts, keys do what their buttons do, an overlay's strip sits under the gate's
 // shade. 0 gives the game as it was before them; missing means on.
 inline constexpr const char* kSafeControlsSetting = "SafeControls";
 inline bool safeControls(const Settings& s) { return s.getInt(kSafeControlsSetting).value_or(1) != 0; }

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "adsdk/ads_sim.hpp"
 #include "app/game_setup.hpp"
 #include "app/options.hpp"
-#include "backends/ads_sim/ads_sim.hpp"
 #include "common/harness.hpp"
 
 namespace bah::test {

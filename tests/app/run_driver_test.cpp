@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
+#include "adsdk/ads_sim.hpp"
 #include "app/game_setup.hpp"
 #include "app/options.hpp"
-#include "backends/ads_sim/ads_sim.hpp"
 #include "common/harness.hpp"
 
 namespace bah::test {

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "ads/mob_ads_network.hpp"
+#include "adsdk/ads_sim.hpp"
 #include "app/game_setup.hpp"
-#include "backends/ads_sim/ads_sim.hpp"
 #include "state/game_manager.hpp"
 
 namespace bah::test {

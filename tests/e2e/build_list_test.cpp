@@ -7,9 +7,9 @@
 #include <fstream>
 #include <numeric>
 
+#include "adsdk/ads_sim.hpp"
 #include "app/autoplay.hpp"
 #include "app/game_setup.hpp"
-#include "backends/ads_sim/ads_sim.hpp"
 #include "common/harness.hpp"
 
 namespace bah::test {

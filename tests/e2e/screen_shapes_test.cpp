@@ -11,9 +11,9 @@
 #include <set>
 #include <sstream>
 
+#include "adsdk/ads_sim.hpp"
 #include "app/autoplay.hpp"
 #include "app/game_setup.hpp"
-#include "backends/ads_sim/ads_sim.hpp"
 #include "common/harness.hpp"
 #include "interaction/child_guide.hpp"
 #include "interaction/drag.hpp"

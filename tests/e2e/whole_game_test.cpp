@@ -5,10 +5,10 @@
 #include <map>
 #include <set>
 
+#include "adsdk/ads_sim.hpp"
 #include "app/autoplay.hpp"
 #include "app/game_setup.hpp"
 #include "app/monkey.hpp"
-#include "backends/ads_sim/ads_sim.hpp"
 #include "common/harness.hpp"
 #include "state/game_manager.hpp"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "adsdk/ads_sim.hpp"
 #include "app/autoplay.hpp"
 #include "app/game_setup.hpp"
-#include "backends/ads_sim/ads_sim.hpp"
 #include "common/harness.hpp"
 #include "engine/trace.hpp"
 #include "interaction/drag.hpp"

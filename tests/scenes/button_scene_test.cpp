@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ads/mob_ads_network.hpp"
+#include "adsdk/ads_sim.hpp"
 #include "app/game_setup.hpp"
-#include "backends/ads_sim/ads_sim.hpp"
 #include "common/harness.hpp"
 #include "scenes/truck_chain.hpp"
 

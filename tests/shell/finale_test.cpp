@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ads/mob_ads_network.hpp"
+#include "adsdk/ads_sim.hpp"
 #include "app/game_setup.hpp"
-#include "backends/ads_sim/ads_sim.hpp"
 #include "common/harness.hpp"
 #include "shell/shell_checks.hpp"
 #include "shell/store.hpp"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "ads/mob_ads_network.hpp"
+#include "adsdk/ads_sim.hpp"
 #include "app/game_setup.hpp"
 #include "app/options.hpp"
-#include "backends/ads_sim/ads_sim.hpp"
 #include "common/harness.hpp"
 #include "interaction/grown_ups_gate.hpp"
 #include "shell/mainmenu.hpp"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "adsdk/ads_sim.hpp"
 #include "app/autoplay.hpp"
 #include "app/game_setup.hpp"
-#include "backends/ads_sim/ads_sim.hpp"
 #include "common/harness.hpp"
 #include "shell/street.hpp"
 #include "state/game_manager.hpp"

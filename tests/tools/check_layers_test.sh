@@ -41,11 +41,11 @@ case_ "a layer above the back ends including one it does not link" \
   'plant_include src/shell/store.cpp "#include \"backends/sdl/renderer.hpp\""' \
   "shell/store.cpp:2: includes backends/sdl/renderer.hpp, of layer backends/sdl (bah_sdl), which layer shell (bah_shell) does not link"
 case_ "one back end including another" \
-  'plant_include src/backends/sdl/text.cpp "#include \"backends/ads_sim/ads_sim.hpp\""' \
+  'plant_include src/backends/sdl/text.cpp "#include \"adsdk/ads_sim.hpp\""' \
   "which layer backends/sdl (bah_sdl) does not link"
 case_ "a link taken out of CMakeLists.txt" \
-  'sed -i "s/^bah_layer(bah_app src\/app bah_scenes bah_ads_sim /bah_layer(bah_app src\/app bah_scenes /" CMakeLists.txt' \
-  "app/game_setup.cpp"
+  'sed -i "s/^bah_layer(bah_app src\/app bah_scenes bah_adsdk bah_headless /bah_layer(bah_app src\/app bah_scenes bah_adsdk /" CMakeLists.txt' \
+  "app/main.cpp"
 case_ "an include that climbs out of src/" \
   'plant_include src/engine/ease.cpp "#include \"../../tools/asset_check_lib.hpp\""' \
   "engine/ease.cpp:2: includes ../../tools/asset_check_lib.hpp, which climbs out of src/"

@@ -16,7 +16,7 @@ file(CREATE_LINK "${BAH_JSON_INCLUDE}" "${BAH_WEB_INCLUDE}/nlohmann" SYMBOLIC)
 
 # The layers of CMakeLists.txt, folder by folder, in one program; the app's
 # entry point and address parsing are its web/ folder.
-file(GLOB BAH_LAYER_SOURCES CONFIGURE_DEPENDS src/engine/*.cpp src/backends/ads_sim/*.cpp src/backends/web/*.cpp
+file(GLOB BAH_LAYER_SOURCES CONFIGURE_DEPENDS src/engine/*.cpp src/adsdk/*.cpp src/backends/web/*.cpp
   src/state/*.cpp src/interaction/*.cpp src/ads/*.cpp src/shell/*.cpp src/scenes/*.cpp src/app/web/*.cpp)
 
 add_executable(build-a-house ${BAH_LAYER_SOURCES}

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "adsdk/ads_sdk.hpp"
 #include "app/game_setup.hpp"
 #include "app/options.hpp"
 #include "app/run_driver.hpp"
@@ -19,7 +20,6 @@
 #include "backends/web/bridge.hpp"
 #include "backends/web/web_device.hpp"
 #include "backends/web/web_renderer.hpp"
-#include "engine/ads_sdk.hpp"
 #include "engine/engine.hpp"
 
 namespace {

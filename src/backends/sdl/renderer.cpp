@@ -22,7 +22,7 @@ WorldRenderer::WorldRenderer(SDL_Renderer* renderer, Engine& engine)
       engine_(engine),
       pictures_(renderer, engine.loader(), engine.log()),
       texts_(renderer, engine.loader(), engine.log()) {
-  items_.reserve(512);
+  scratch_.items.reserve(512);
   vertices_.reserve(4096);
   indices_.reserve(6144);
 }
@@ -32,15 +32,8 @@ void WorldRenderer::dropTextures() {
   texts_.clear();
 }
 
-WorldRenderer::Affine WorldRenderer::affineOf(ObjectId id) const {
-  return screenAffine(engine_.world(), id, camera_, view_);
-}
-
 void WorldRenderer::draw(Viewport target) {
   target_ = target;
-  view_ = View::of(target);
-  World& world = engine_.world();
-  camera_ = world.worldPosition(engine_.camera());
   stats_ = {};
   pictures_.beginFrame();
   pictures_.limitSide(std::max(target.width, target.height));
@@ -67,38 +60,34 @@ void WorldRenderer::draw(Viewport target) {
 }
 
 void WorldRenderer::drawAll() {
+  stats_.items = drawFrame(engine_, target_, *this, scratch_);
+  flush();
+}
+
+void WorldRenderer::clear() {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
   SDL_RenderClear(renderer_);
-  const bool under = bannerUnderGate(engine_, target_);
-  bool over = false;
-  drawInOrder(
-      engine_, items_, [&](ObjectId id, const Sprite& s) { drawSprite(id, s); },
-      [&](ObjectId id, const Text& t) { drawText(id, t); }, [&](const ParticleSystem::Emitter& p) { drawParticles(p); },
-      [&](int order) {
-        if (!under || over || order < kOverBannerOrder) return;
-        drawOver();
-        over = true;
-      });
-  flush();
-  if (!over) drawOver();
-  flush();
-  stats_.items = static_cast<int>(items_.size());
 }
 
-void WorldRenderer::drawSprite(ObjectId id, const Sprite& s) {
-  const Affine a = affineOf(id);
-  if (!spriteOnTarget(s, a, target_)) return;  // off the target: not even rasterised
-  PictureCache::File* f = pictures_.file(s.picture);
-  if (!f || !layoutSprite(s, a, f->width, f->height, layout_)) return;
-  SDL_Texture* tex = pictures_.texture(*f, layout_.rasterSide);
-  if (!tex) return;
-  const SDL_Color c = toSdl(s.color);
-  for (const SpriteQuad& q : layout_.quads) quad(tex, a, q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, c);
+bool WorldRenderer::usePicture(std::string_view name, float& width, float& height) {
+  picture_ = pictures_.file(name);
+  if (!picture_) return false;
+  width = picture_->width;
+  height = picture_->height;
+  return true;
 }
 
-void WorldRenderer::drawText(ObjectId id, const Text& t) {
-  const Affine a = affineOf(id);
+bool WorldRenderer::rasterAt(float side) {
+  pictureTexture_ = picture_ ? pictures_.texture(*picture_, side) : nullptr;
+  return pictureTexture_ != nullptr;
+}
+
+void WorldRenderer::pictureQuad(const Affine& a, const SpriteQuad& q, Color tint) {
+  quad(pictureTexture_, a, q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, toSdl(tint));
+}
+
+void WorldRenderer::text(const Affine& a, const Text& t) {
   const float k = std::max(std::hypot(a.m00, a.m10), std::hypot(a.m01, a.m11));  // pixels per local unit
   const int px = pictureBucket(t.height * k, 512);
   const int wrap = t.wrapWidth > 0 ? static_cast<int>(std::lround(t.wrapWidth * static_cast<float>(px) / t.height)) : 0;
@@ -118,34 +107,16 @@ void WorldRenderer::drawText(ObjectId id, const Text& t) {
   draw(line, t.color);
 }
 
-void WorldRenderer::drawParticles(const ParticleSystem::Emitter& e) {
-  const ParticlePreset& p = *e.preset;
-  PictureCache::File* f = pictures_.file(p.picture);
-  if (!f) return;
-  const float aspect = f->height / f->width;
-  SDL_Texture* tex = pictures_.texture(*f, particleRasterSide(p, aspect, view_.pixelsPerUnit));
-  if (!tex) return;
-  eachParticleQuad(e, engine_.gameTime(), aspect, camera_, view_, [&](const Affine& a, float hw, float hh, Color col) {
-    quad(tex, a, -hw, -hh, hw, hh, 0, 0, 1, 1, toSdl(col));
-  });
+void WorldRenderer::box(float x, float y, float w, float h, Color c) { screenBox({x, y, w, h}, toSdl(c)); }
+
+void WorldRenderer::bar(float cx, float cy, float length, float thickness, float degrees, Color c) {
+  const float rad = degrees / kDegPerRad, cs = std::cos(rad), sn = std::sin(rad);
+  const Affine turned{cs, -sn, sn, cs, cx, cy};
+  quad(nullptr, turned, -length * 0.5f, -thickness * 0.5f, length * 0.5f, thickness * 0.5f, 0, 0, 1, 1, toSdl(c));
 }
 
-void WorldRenderer::drawOver() {
-  shapes_.clear();
-  if (AdsSdk* ads = engine_.service<AdsSdk>()) ads->drawOver(target_, shapes_);
-  for (const ScreenShape& s : shapes_.items) {
-    const SDL_Color c = toSdl(s.color);
-    switch (s.kind) {
-      case ScreenShape::Kind::box: screenBox({s.x, s.y, s.w, s.h}, c); break;
-      case ScreenShape::Kind::bar: {
-        const float rad = s.degrees / kDegPerRad, cs = std::cos(rad), sn = std::sin(rad);
-        const Affine bar{cs, -sn, sn, cs, s.x, s.y};
-        quad(nullptr, bar, -s.w * 0.5f, -s.h * 0.5f, s.w * 0.5f, s.h * 0.5f, 0, 0, 1, 1, c);
-        break;
-      }
-      case ScreenShape::Kind::label: screenLabel(s.text.c_str(), s.x, s.y, s.h, c); break;
-    }
-  }
+void WorldRenderer::label(std::string_view text, float cx, float cy, float px, Color c) {
+  screenLabel(text, cx, cy, px, toSdl(c));
 }
 
 namespace {
@@ -156,7 +127,7 @@ void WorldRenderer::screenBox(const ScreenRect& r, SDL_Color c) {
   quad(nullptr, kScreen, r.x, -r.y - r.h, r.x + r.w, -r.y, 0, 0, 1, 1, c);
 }
 
-void WorldRenderer::screenLabel(const char* text, float cx, float cy, float px, SDL_Color c) {
+void WorldRenderer::screenLabel(std::string_view text, float cx, float cy, float px, SDL_Color c) {
   const TextCache::Line line = texts_.get(text, pictureBucket(px, 512), 0);
   if (!line.texture) return;
   const float k = px / static_cast<float>(pictureBucket(px, 512));

@@ -6,23 +6,22 @@
 
 #include "backends/sdl/pictures.hpp"
 #include "backends/sdl/text.hpp"
-#include "engine/ads_sdk.hpp"
+#include "engine/backend.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/engine.hpp"
-#include "engine/screen_shapes.hpp"
 #include "engine/sprite_layout.hpp"
 
 namespace bah {
 
-// Draws the engine's world into an SDL_Renderer: sprites (stretched, 3-slice
-// or tiled), text and particles, by sorting order then scene order. The
+// Draws the engine's world into an SDL_Renderer: the engine walks the frame
+// (drawFrame), this paints its primitives as batched textured quads. The
 // window and the screenshots use this same code.
-class WorldRenderer {
+class WorldRenderer final : public Renderer, private Painter {
  public:
   WorldRenderer(SDL_Renderer* renderer, Engine& engine);
 
   // Clears the target and draws one frame for a target of this many pixels.
-  void draw(Viewport target);
+  void draw(Viewport target) override;
   // The output size changed: every picture is rasterised again at its new size.
   void dropTextures();
   // Over the frame drawn last: the screen is portrait, the game waits.
@@ -44,16 +43,21 @@ class WorldRenderer {
  private:
   using Affine = ScreenAffine;
 
-  Affine affineOf(ObjectId id) const;
-  void drawAll();  // clears the target, then the world and what the ads show over it
-  void drawSprite(ObjectId id, const Sprite& s);
-  void drawText(ObjectId id, const Text& t);
-  void drawParticles(const ParticleSystem::Emitter& e);
-  // What the ads SDK shows over the game.
-  void drawOver();
+  void drawAll();  // clears the target, then the world and what the overlay shows over it
+
+  // Painter
+  void clear() override;
+  bool usePicture(std::string_view name, float& width, float& height) override;
+  bool rasterAt(float side) override;
+  void pictureQuad(const Affine& a, const SpriteQuad& q, Color tint) override;
+  void text(const Affine& a, const Text& t) override;
+  void box(float x, float y, float w, float h, Color c) override;
+  void bar(float cx, float cy, float length, float thickness, float degrees, Color c) override;
+  void label(std::string_view text, float cx, float cy, float px, Color c) override;
+
   // In target pixels, y down.
   void screenBox(const ScreenRect& r, SDL_Color c);
-  void screenLabel(const char* text, float cx, float cy, float px, SDL_Color c);
+  void screenLabel(std::string_view text, float cx, float cy, float px, SDL_Color c);
   // A rectangle [x0,x1]×[y0,y1] of local space (y up) showing texture
   // coordinates [u0,u1]×[v0,v1] (v down).
   void quad(SDL_Texture* tex, const Affine& a, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
@@ -65,11 +69,9 @@ class WorldRenderer {
   PictureCache pictures_;
   TextCache texts_;
   Viewport target_;
-  View view_;
-  Vec3 camera_;
-  std::vector<DrawItem> items_;
-  ScreenShapes shapes_;
-  SpriteLayout layout_;
+  FrameScratch scratch_;
+  PictureCache::File* picture_ = nullptr;  // chosen by usePicture
+  SDL_Texture* pictureTexture_ = nullptr;  // its raster, chosen by rasterAt
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   SDL_Texture* batchTexture_ = nullptr;

@@ -66,10 +66,6 @@ void WebRenderer::pictureFailed(int id) {
   engine_.log().error("sprites/" + p.name + ": the browser cannot load the picture");
 }
 
-WebRenderer::Affine WebRenderer::affineOf(ObjectId id) const {
-  return screenAffine(engine_.world(), id, camera_, view_);
-}
-
 void WebRenderer::draw(Viewport target) {
   build(target);
   bah_js_draw(cmd_.data(), static_cast<int>(cmd_.size()), text_.c_str());
@@ -77,40 +73,49 @@ void WebRenderer::draw(Viewport target) {
 
 void WebRenderer::build(Viewport target) {
   target_ = target;
-  view_ = View::of(target);
-  World& world = engine_.world();
-  camera_ = world.worldPosition(engine_.camera());
   stats_ = {};
   cmd_.clear();
   text_.clear();
-  put(static_cast<std::int32_t>(opClear));
-  put(kBackground.r), put(kBackground.g), put(kBackground.b);
-
-  const bool under = bannerUnderGate(engine_, target_);
-  bool over = false;
-  drawInOrder(
-      engine_, items_, [&](ObjectId id, const Sprite& s) { drawSprite(id, s); },
-      [&](ObjectId id, const Text& t) {
-        drawText(affineOf(id), t.text, t.height, t.wrapWidth, t.color, t.outline, t.outlineColor);
-      },
-      [&](const ParticleSystem::Emitter& p) { drawParticles(p); },
-      [&](int order) {
-        if (!under || over || order < kOverBannerOrder) return;
-        drawOver();
-        over = true;
-      });
-  if (!over) drawOver();
-  stats_.items = static_cast<int>(items_.size());
+  stats_.items = drawFrame(engine_, target_, *this, scratch_);
 }
 
-void WebRenderer::drawSprite(ObjectId id, const Sprite& s) {
-  const Affine a = affineOf(id);
-  if (!spriteOnTarget(s, a, target_)) return;  // off the target: not even asked for
-  int pic = -1;
-  const Picture* f = picture(s.picture, pic);
-  if (!f || !layoutSprite(s, a, f->width, f->height, layout_)) return;
-  const int b = f->svg ? pictureBucket(layout_.rasterSide) : 0;
-  for (const SpriteQuad& q : layout_.quads) image(pic, b, a, q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, s.color);
+void WebRenderer::clear() {
+  put(static_cast<std::int32_t>(opClear));
+  put(kBackground.r), put(kBackground.g), put(kBackground.b);
+}
+
+bool WebRenderer::usePicture(std::string_view name, float& width, float& height) {
+  const Picture* f = picture(name, picture_);
+  if (!f) return false;
+  pictureSvg_ = f->svg;
+  width = f->width;
+  height = f->height;
+  return true;
+}
+
+bool WebRenderer::rasterAt(float side) {
+  bucket_ = pictureSvg_ ? pictureBucket(side) : 0;
+  return true;
+}
+
+void WebRenderer::pictureQuad(const Affine& a, const SpriteQuad& q, Color tint) {
+  image(picture_, bucket_, a, q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, tint);
+}
+
+void WebRenderer::text(const Affine& a, const Text& t) {
+  drawText(a, t.text, t.height, t.wrapWidth, t.color, t.outline, t.outlineColor);
+}
+
+void WebRenderer::box(float x, float y, float w, float h, Color c) { rect(1, 0, 0, 1, 0, 0, x, y, w, h, c); }
+
+void WebRenderer::bar(float cx, float cy, float length, float thickness, float degrees, Color c) {
+  const float rad = degrees / kDegPerRad, cs = std::cos(rad), sn = std::sin(rad);
+  rect(cs, sn, -sn, cs, cx, cy, -length * 0.5f, -thickness * 0.5f, length, thickness, c);
+}
+
+void WebRenderer::label(std::string_view text, float cx, float cy, float px, Color c) {
+  // Screen space, y down: local y is flipped back by the affine.
+  drawText({1, 0, 0, -1, cx, cy}, text, px, 0, c);
 }
 
 void WebRenderer::drawText(const Affine& a, std::string_view text, float height, float wrapWidth, Color c,
@@ -131,37 +136,6 @@ void WebRenderer::drawText(const Affine& a, std::string_view text, float height,
   put(outline > 0 ? std::max(1.0f, outline / unit) : 0.0f);
   put(outlineColor.a * c.a), put(outlineColor.r), put(outlineColor.g), put(outlineColor.b);
   ++stats_.texts;
-}
-
-void WebRenderer::drawParticles(const ParticleSystem::Emitter& e) {
-  const ParticlePreset& p = *e.preset;
-  int pic = -1;
-  const Picture* f = picture(p.picture, pic);
-  if (!f) return;
-  const float aspect = f->height / f->width;
-  const int b = f->svg ? pictureBucket(particleRasterSide(p, aspect, view_.pixelsPerUnit)) : 0;
-  eachParticleQuad(e, engine_.gameTime(), aspect, camera_, view_, [&](const Affine& a, float hw, float hh, Color col) {
-    image(pic, b, a, -hw, -hh, hw, hh, 0, 0, 1, 1, col);
-  });
-}
-
-void WebRenderer::drawOver() {
-  shapes_.clear();
-  if (AdsSdk* ads = engine_.service<AdsSdk>()) ads->drawOver(target_, shapes_);
-  for (const ScreenShape& s : shapes_.items) {
-    switch (s.kind) {
-      case ScreenShape::Kind::box: rect(1, 0, 0, 1, 0, 0, s.x, s.y, s.w, s.h, s.color); break;
-      case ScreenShape::Kind::bar: {
-        const float rad = s.degrees / kDegPerRad, cs = std::cos(rad), sn = std::sin(rad);
-        rect(cs, sn, -sn, cs, s.x, s.y, -s.w * 0.5f, -s.h * 0.5f, s.w, s.h, s.color);
-        break;
-      }
-      case ScreenShape::Kind::label:
-        // Screen space, y down: local y is flipped back by the affine.
-        drawText({1, 0, 0, -1, s.x, s.y}, s.text, s.h, 0, s.color);
-        break;
-    }
-  }
 }
 
 void WebRenderer::image(int pic, int bucket, const Affine& a0, float x0, float y0, float x1, float y1, float u0,

@@ -5,20 +5,19 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/ads_sdk.hpp"
+#include "engine/backend.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/engine.hpp"
-#include "engine/screen_shapes.hpp"
 #include "engine/sprite_layout.hpp"
 
 namespace bah {
 
-// Draws the engine's world on the page's canvas: the same items, order and
-// geometry as the SDL renderer (sprites stretched, 3-slice or tiled, text,
-// particles, then the simulated ads), written as one buffer of commands that
-// the page replays on a 2D context. Pictures are SVG files the browser loads
-// and rasterises; their natural size comes back from the page.
-class WebRenderer {
+// Draws the engine's world on the page's canvas: the engine walks the frame
+// (drawFrame), as for the SDL renderer, and this writes its primitives as one
+// buffer of commands that the page replays on a 2D context. Pictures are SVG
+// files the browser loads and rasterises; their natural size comes back from
+// the page.
+class WebRenderer final : public Renderer, private Painter {
  public:
   enum Op : std::int32_t { opClear = 1, opImage = 2, opText = 3, opRect = 4 };
   static constexpr Color kBackground{150 / 255.0f, 214 / 255.0f, 1, 1};  // sky, where no picture covers
@@ -26,7 +25,7 @@ class WebRenderer {
   explicit WebRenderer(Engine& engine) : engine_(engine) {}
 
   // Builds the frame's commands and hands them to the page.
-  void draw(Viewport target);
+  void draw(Viewport target) override;
   // Builds without handing over (tests of the geometry, benchmarks).
   void build(Viewport target);
   const std::vector<std::int32_t>& commands() const { return cmd_; }
@@ -58,15 +57,20 @@ class WebRenderer {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
 
-  Affine affineOf(ObjectId id) const;
+  // Painter
+  void clear() override;
+  bool usePicture(std::string_view name, float& width, float& height) override;
+  bool rasterAt(float side) override;
+  void pictureQuad(const Affine& a, const SpriteQuad& q, Color tint) override;
+  void text(const Affine& a, const Text& t) override;
+  void box(float x, float y, float w, float h, Color c) override;
+  void bar(float cx, float cy, float length, float thickness, float degrees, Color c) override;
+  void label(std::string_view text, float cx, float cy, float px, Color c) override;
+
   // The picture's slot, asking the page for it on first use; null until it has loaded.
   const Picture* picture(std::string_view name, int& id);
-  void drawSprite(ObjectId id, const Sprite& s);
   void drawText(const Affine& a, std::string_view text, float height, float wrapWidth, Color c, float outline = 0,
                 Color outlineColor = {});
-  void drawParticles(const ParticleSystem::Emitter& e);
-  // What the ads SDK shows over the game.
-  void drawOver();
   // Local rectangle [x0,x1]×[y0,y1] (y up) showing the picture's part
   // [u0,u1]×[v0,v1] (v down), rasterised `bucket` pixels on its longer side.
   void image(int picture, int bucket, const Affine& a, float x0, float y0, float x1, float y1, float u0, float v0,
@@ -77,11 +81,10 @@ class WebRenderer {
 
   Engine& engine_;
   Viewport target_;
-  View view_;
-  Vec3 camera_;
-  std::vector<DrawItem> items_;
-  ScreenShapes shapes_;
-  SpriteLayout layout_;
+  FrameScratch scratch_;
+  int picture_ = -1;  // chosen by usePicture
+  bool pictureSvg_ = false;
+  int bucket_ = 0;  // its raster size, chosen by rasterAt (0: as loaded)
   std::vector<std::int32_t> cmd_;
   std::string text_;
   std::vector<Picture> pictures_;

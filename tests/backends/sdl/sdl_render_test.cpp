@@ -13,9 +13,9 @@
 
 #include <unistd.h>
 
+#include "adsdk/ads_sim.hpp"
 #include "app/game_setup.hpp"
 #include "app/windowed.hpp"
-#include "backends/ads_sim/ads_sim.hpp"
 #include "backends/sdl/offscreen.hpp"
 #include "common/harness.hpp"
 

@@ -1,8 +1,8 @@
-#include "backends/ads_sim/ads_sim.hpp"
+#include "adsdk/ads_sim.hpp"
 
 #include <algorithm>
 
-#include "backends/ads_sim/ads_overlay.hpp"
+#include "adsdk/ads_overlay.hpp"
 #include "engine/view.hpp"
 
 namespace bah {
@@ -263,8 +263,6 @@ AdsOnScreen AdsSim::onScreen(const Viewport& screen) const {
   return s;
 }
 
-void AdsSim::drawOver(const Viewport& screen, ScreenShapes& out) const {
-  layoutAdsOverlay(onScreen(screen), screen, out);
-}
+void AdsSim::draw(const Viewport& screen, ScreenShapes& out) const { layoutAdsOverlay(onScreen(screen), screen, out); }
 
 }  // namespace bah

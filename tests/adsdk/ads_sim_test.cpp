@@ -1,4 +1,4 @@
-#include "backends/ads_sim/ads_sim.hpp"
+#include "adsdk/ads_sim.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "backends/ads_sim/ads_overlay.hpp"
+#include "adsdk/ads_overlay.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "backends/ads_sim/ads_sim.hpp"
+#include "adsdk/ads_sim.hpp"
 #include "engine/engine.hpp"
 #include "engine/view.hpp"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ads_sdk.hpp"
+#include "adsdk/ads_sdk.hpp"
 #include "engine/services.hpp"
 
 namespace bah {
@@ -61,7 +61,7 @@ class AdsSim final : public AdsSdk {
 
   // Also remembers the size, so a tap hits the close button where it was drawn.
   AdsOnScreen onScreen(const Viewport& screen) const override;
-  void drawOver(const Viewport& screen, ScreenShapes& out) const override;
+  void draw(const Viewport& screen, ScreenShapes& out) const override;
 
  private:
   struct Banner;

@@ -2,7 +2,7 @@
 // The simulated ads as they look on screen: the banner strip labelled
 // "Test ad", and the full-screen ads with their label, the rewarded ad's
 // countdown and the close button's cross. One layout, drawn by every renderer.
-#include "engine/ads_sdk.hpp"
+#include "adsdk/ads_sdk.hpp"
 #include "engine/screen_shapes.hpp"
 
 namespace bah {

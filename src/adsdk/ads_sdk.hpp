@@ -13,8 +13,6 @@
 
 namespace bah {
 
-struct ScreenShapes;
-
 // Handlers an ad raises one of its events to. Each handler is kept under its
 // owner, so an owner detaches exactly what it attached.
 template <class... Args>
@@ -118,12 +116,6 @@ class RewardedAd {
   AdEvent<> closed;
 };
 
-// Screen rectangle in pixels, origin top-left.
-struct ScreenRect {
-  float x = 0, y = 0, w = 0, h = 0;
-  bool contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
-};
-
 // What the game's renderer must draw for the SDK this frame. A real SDK draws
 // its own views and reports nothing here.
 struct AdsOnScreen {
@@ -157,11 +149,9 @@ class AdsSdk : public Overlay {
   virtual std::shared_ptr<InterstitialAd> createInterstitial(const std::string& unit) = 0;
   virtual std::shared_ptr<RewardedAd> createRewardedAd(const std::string& unit) = 0;
 
-  // Laid out on `screen`, clear of its safe insets.
+  // Laid out on `screen`, clear of its safe insets. What the renderer draws
+  // for the SDK comes through Overlay::draw; a real SDK draws its own views.
   virtual AdsOnScreen onScreen(const Viewport& /*screen*/) const { return {}; }
-  // Appends what the renderer draws over the game for the SDK, laid out on
-  // `screen`; a real SDK draws its own views and adds nothing.
-  virtual void drawOver(const Viewport& /*screen*/, ScreenShapes& /*out*/) const {}
   // A simulated SDK simulates the device's network too, so the game and the
   // ads see the same one; a real SDK leaves that to the device.
   virtual std::optional<Reachability> simulatedNetwork() const { return std::nullopt; }

@@ -1,4 +1,4 @@
-#include "backends/ads_sim/ads_overlay.hpp"
+#include "adsdk/ads_overlay.hpp"
 
 #include <algorithm>
 #include <cmath>
