@@ -1,13 +1,21 @@
 // The engine's command buffer replayed on the canvas, once a frame.
 // The layout of each command is written by WebRenderer (web_renderer.cpp).
+import { preloadSounds } from './audio.js';
+import { decoder } from './files.js';
+import { keepOffline } from './offline.js';
+import { css, FONT, layout, raster, sweepRasters } from './pictures.js';
+import { saveSettings } from './settings.js';
+import { preloadPictures, takeLines } from './startup.js';
+import { bah, canvas, ctx, run, screens, SWEEP_EVERY } from './state.js';
+
 const OP_CLEAR = 1, OP_IMAGE = 2, OP_TEXT = 3, OP_RECT = 4;
 
-function draw(base, count, textPtr) {
+export function draw(base, count, textPtr) {
   takeLines();
   const I = Module.HEAP32, F = Module.HEAPF32, U8 = Module.HEAPU8;
   const end = base + count;
   let i = base;
-  ++frames;
+  ++run.frames;
   ctx.setTransform(1, 0, 0, 1, 0, 0);
   ctx.globalAlpha = 1;
   while (i < end) {
@@ -78,6 +86,6 @@ function draw(base, count, textPtr) {
     preloadPictures();
     setTimeout(keepOffline, 0);
   }
-  if (frames % SWEEP_EVERY === 0) sweepRasters();
-  if (frames % 30 === 0) saveSettings();
+  if (run.frames % SWEEP_EVERY === 0) sweepRasters();
+  if (run.frames % 30 === 0) saveSettings();
 }
