@@ -9,7 +9,8 @@ file(COPY "${BIN}/build-a-house.js" "${BIN}/build-a-house.wasm" DESTINATION "${D
 # The page's script: ES modules, one concern a file, as they are (page/launch.js
 # is the entry; each module imports what it uses).
 file(GLOB modules "${SRC}/src/backends/web/page/*.js")
-file(COPY ${modules} DESTINATION "${DIST}/page")
+# page/commands.js, the drawing commands' layout, is made by the build (web.cmake).
+file(COPY ${modules} "${BIN}/page/commands.js" DESTINATION "${DIST}/page")
 file(COPY "${SRC}/assets" DESTINATION "${DIST}")
 
 file(GLOB_RECURSE files RELATIVE "${SRC}/assets" "${SRC}/assets/*")
