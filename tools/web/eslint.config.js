@@ -29,7 +29,7 @@ export default [
     },
   },
   {
-    files: ['tools/web/*.mjs', 'tools/web/*.js'],
+    files: ['tools/web/*.mjs', 'tools/web/*.js', 'tests/web/commands_test.mjs'],
     ...js.configs.recommended,
     // window: in the functions a tool hands to the browser (page.evaluate).
     languageOptions: { ecmaVersion: 2022, sourceType: 'module', globals: { ...globals.node, window: 'readonly' } },
