@@ -11,6 +11,23 @@ file(COPY "${BIN}/build-a-house.js" "${BIN}/build-a-house.wasm" DESTINATION "${D
 file(GLOB modules "${SRC}/src/backends/web/page/*.js")
 # page/commands.js, the drawing commands' layout, is made by the build (web.cmake).
 file(COPY ${modules} "${BIN}/page/commands.js" DESTINATION "${DIST}/page")
+# Each module asked for at once, from index.html's head: without this the
+# browser finds each level of imports only once the level above it has come,
+# a round trip each before the game's module is even asked for.
+list(APPEND modules "${BIN}/page/commands.js")
+list(SORT modules)
+set(preload "")
+foreach(m IN LISTS modules)
+  get_filename_component(name "${m}" NAME)
+  string(APPEND preload "<link rel=\"modulepreload\" href=\"page/${name}\">\n")
+endforeach()
+file(READ "${DIST}/index.html" html)
+string(FIND "${html}" "</head>" head)
+if(head LESS 0)
+  message(FATAL_ERROR "${SRC}/web/index.html: no </head> for the modules' preload links")
+endif()
+string(REPLACE "</head>" "${preload}</head>" html "${html}")
+file(WRITE "${DIST}/index.html" "${html}")
 file(COPY "${SRC}/assets" DESTINATION "${DIST}")
 
 file(GLOB_RECURSE files RELATIVE "${SRC}/assets" "${SRC}/assets/*")
