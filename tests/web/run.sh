@@ -3,7 +3,9 @@
 # Firefox ESR (docs/web.md): builds the web bundle and the native release (the
 # reference run) when needed, installs both browsers and the tests' npm
 # packages when missing, and runs tests/web/browser_test.mjs, then
-# tests/web/firefox_test.mjs.
+# tests/web/firefox_test.mjs. First the lint of the page's script and the web
+# build's tools (eslint, tools/web/eslint.config.js): an error or a warning
+# fails; and the drawing commands' layout table (tests/web/commands_test.mjs).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/deps.sh
@@ -21,6 +23,10 @@ if [ ! -d tests/web/node_modules/playwright-core ] || [ ! -d tests/web/node_modu
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 fi
 status=0
+echo "web: eslint"
+tools/web/node_modules/.bin/eslint -c tools/web/eslint.config.js --max-warnings 0 \
+  src/backends/web/page src/backends/web/library_bah.js tools/web/*.mjs tools/web/*.js tests/web/commands_test.mjs || status=1
+node --test tests/web/commands_test.mjs || status=1
 node --test tests/web/browser_test.mjs || status=1
 node --test tests/web/firefox_test.mjs || status=1
 exit $status

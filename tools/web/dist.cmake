@@ -6,26 +6,28 @@ file(GLOB page "${SRC}/web/*")
 file(COPY ${page} DESTINATION "${DIST}")
 file(COPY "${BIN}/build-a-house.js" "${BIN}/build-a-house.wasm" DESTINATION "${DIST}")
 
-# The page's script: its parts, one concern a file, in one function's scope,
-# in this order (each part may use what the parts before it define).
-set(parts state pictures drawing audio settings input window startup offline launch)
-set(js "// Build a House: the page's half of the web back end. Made by tools/web/dist.cmake
-// from src/backends/web/page/*.js; edit those. It loads what the engine reads
-// into its file system, replays the engine's drawing commands on a 2D canvas,
-// plays sound through Web Audio, feeds mouse, touch, Escape and the back
-// gesture to the engine, keeps the game playable offline through a service
-// worker, and behaves as an app, not a document, on a phone. Tests reach the
-// run through window.bah.
-'use strict';
-
-(function () {
-")
-foreach(part IN LISTS parts)
-  file(READ "${SRC}/src/backends/web/page/${part}.js" text)
-  string(APPEND js "\n// ---- ${part}.js\n${text}")
+# The page's script: ES modules, one concern a file, as they are (page/launch.js
+# is the entry; each module imports what it uses).
+file(GLOB modules "${SRC}/src/backends/web/page/*.js")
+# page/commands.js, the drawing commands' layout, is made by the build (web.cmake).
+file(COPY ${modules} "${BIN}/page/commands.js" DESTINATION "${DIST}/page")
+# Each module asked for at once, from index.html's head: without this the
+# browser finds each level of imports only once the level above it has come,
+# a round trip each before the game's module is even asked for.
+list(APPEND modules "${BIN}/page/commands.js")
+list(SORT modules)
+set(preload "")
+foreach(m IN LISTS modules)
+  get_filename_component(name "${m}" NAME)
+  string(APPEND preload "<link rel=\"modulepreload\" href=\"page/${name}\">\n")
 endforeach()
-string(APPEND js "})();\n")
-file(WRITE "${DIST}/bah.js" "${js}")
+file(READ "${DIST}/index.html" html)
+string(FIND "${html}" "</head>" head)
+if(head LESS 0)
+  message(FATAL_ERROR "${SRC}/web/index.html: no </head> for the modules' preload links")
+endif()
+string(REPLACE "</head>" "${preload}</head>" html "${html}")
+file(WRITE "${DIST}/index.html" "${html}")
 file(COPY "${SRC}/assets" DESTINATION "${DIST}")
 
 file(GLOB_RECURSE files RELATIVE "${SRC}/assets" "${SRC}/assets/*")

@@ -30,7 +30,7 @@ const made = await generateSW({
   ...files,
   swDest: path.join(dir, 'sw.js'),
   cacheId: 'build-a-house-' + version,
-  // The page tells a waiting worker when to take over (web/bah.js): never
+  // The page tells a waiting worker when to take over (page/offline.js): never
   // while a child is playing the version it started with.
   skipWaiting: false,
   clientsClaim: true,

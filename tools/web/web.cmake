@@ -19,7 +19,20 @@ file(CREATE_LINK "${BAH_JSON_INCLUDE}" "${BAH_WEB_INCLUDE}/nlohmann" SYMBOLIC)
 file(GLOB BAH_LAYER_SOURCES CONFIGURE_DEPENDS src/engine/*.cpp src/adsdk/*.cpp src/backends/web/*.cpp
   src/state/*.cpp src/interaction/*.cpp src/ads/*.cpp src/shell/*.cpp src/scenes/*.cpp src/app/web/*.cpp)
 
-add_executable(build-a-house ${BAH_LAYER_SOURCES}
+# The drawing commands' layout, one table for both sides: the header the web
+# renderer writes by, and the module the page reads by (tools/web/commands.mjs).
+find_program(BAH_NODE node REQUIRED)
+set(BAH_COMMANDS_HPP "${BAH_WEB_INCLUDE}/backends/web/commands.hpp")
+set(BAH_COMMANDS_JS "${CMAKE_BINARY_DIR}/page/commands.js")
+add_custom_command(OUTPUT "${BAH_COMMANDS_HPP}" "${BAH_COMMANDS_JS}"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${BAH_WEB_INCLUDE}/backends/web" "${CMAKE_BINARY_DIR}/page"
+  COMMAND "${BAH_NODE}" "${CMAKE_SOURCE_DIR}/tools/web/commands.mjs" "${CMAKE_SOURCE_DIR}/tools/web/commands.json"
+          "${BAH_COMMANDS_HPP}" "${BAH_COMMANDS_JS}"
+  DEPENDS tools/web/commands.json tools/web/commands.mjs
+  COMMENT "Drawing commands' layout from tools/web/commands.json"
+  VERBATIM)
+
+add_executable(build-a-house ${BAH_LAYER_SOURCES} "${BAH_COMMANDS_HPP}"
   src/app/game_setup.cpp src/app/autoplay.cpp src/app/run_driver.cpp src/app/monkey.cpp src/app/screenshots.cpp)
 target_include_directories(build-a-house PRIVATE src "${BAH_WEB_INCLUDE}")
 # The scene loader catches the JSON parser's errors: a broken file is one

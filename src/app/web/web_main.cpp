@@ -1,4 +1,4 @@
-// The game in a web page: the page (web/bah.js) fills the file system with
+// The game in a web page: the page (backends/web/page/) fills the file system with
 // the scene files, then calls main with the address's query and the canvas
 // size. The loop runs on the browser's animation frames.
 #include <emscripten.h>

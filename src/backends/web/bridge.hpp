@@ -1,10 +1,10 @@
 #pragma once
-// The page's side of the web back end (web/bah.js), reached through
+// The page's side of the web back end (src/backends/web/page/), reached through
 // library_bah.js. Strings are UTF-8 and only read during the call.
 #include <cstdint>
 
 extern "C" {
-// One frame of drawing commands (see WebRenderer for the layout); `text`
+// One frame of drawing commands (the layout: tools/web/commands.json); `text`
 // holds the bytes the text commands point into.
 void bah_js_draw(const std::int32_t* commands, int count, const char* text);
 // Starts loading sprites/NAME as picture `id`; the page answers through

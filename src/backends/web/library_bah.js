@@ -1,4 +1,4 @@
-// Links the engine's calls to the page (web/bah.js sets Module.page before the
+// Links the engine's calls to the page (page/startup.js sets Module.page before the
 // module starts). Kept thin: what the calls do lives in the page.
 mergeInto(LibraryManager.library, {
   bah_js_draw: function (commands, count, text) {

@@ -19,10 +19,15 @@ bool endsWithSvg(std::string_view n) {
 }
 }  // namespace
 
-void WebRenderer::put(float v) {
-  std::int32_t bits;
-  std::memcpy(&bits, &v, sizeof bits);  // the page reads this slot as a float
-  cmd_.push_back(bits);
+std::size_t WebRenderer::open(std::int32_t op, int size) {
+  const std::size_t at = cmd_.size();
+  cmd_.resize(at + static_cast<std::size_t>(size));
+  cmd_[at] = op;
+  return at;
+}
+
+void WebRenderer::set(std::size_t at, webcmd::FloatSlot slot, float v) {
+  std::memcpy(&cmd_[at + static_cast<std::size_t>(slot.at)], &v, sizeof v);  // the page reads this slot as a float
 }
 
 const WebRenderer::Picture* WebRenderer::picture(std::string_view name, int& id) {
@@ -80,8 +85,9 @@ void WebRenderer::build(Viewport target) {
 }
 
 void WebRenderer::clear() {
-  put(static_cast<std::int32_t>(opClear));
-  put(kBackground.r), put(kBackground.g), put(kBackground.b);
+  using webcmd::Clear;
+  const std::size_t at = open(Clear::op, Clear::size);
+  set(at, Clear::r, kBackground.r), set(at, Clear::g, kBackground.g), set(at, Clear::b, kBackground.b);
 }
 
 bool WebRenderer::usePicture(std::string_view name, float& width, float& height) {
@@ -125,16 +131,20 @@ void WebRenderer::drawText(const Affine& a, std::string_view text, float height,
   const float unit = height / static_cast<float>(px);  // local units per text pixel
   const float wrapPx = wrapWidth > 0 ? wrapWidth / unit : 0;
   // Text space: one unit a text pixel, y down, centred on the object.
-  const std::size_t at = text_.size();
+  using webcmd::Text;
+  const std::size_t at = open(Text::op, Text::size);
+  set(at, Text::at, static_cast<std::int32_t>(text_.size()));
+  set(at, Text::length, static_cast<std::int32_t>(text.size()));
   text_.append(text);
-  put(static_cast<std::int32_t>(opText));
-  put(static_cast<std::int32_t>(at)), put(static_cast<std::int32_t>(text.size()));
-  put(static_cast<float>(px)), put(wrapPx);
-  put(a.m00 * unit), put(a.m10 * unit), put(-a.m01 * unit), put(-a.m11 * unit), put(a.tx), put(a.ty);
-  put(c.a), put(c.r), put(c.g), put(c.b);
+  set(at, Text::px, static_cast<float>(px)), set(at, Text::wrap, wrapPx);
+  set(at, Text::m00, a.m00 * unit), set(at, Text::m10, a.m10 * unit);
+  set(at, Text::m01, -a.m01 * unit), set(at, Text::m11, -a.m11 * unit);
+  set(at, Text::tx, a.tx), set(at, Text::ty, a.ty);
+  set(at, Text::alpha, c.a), set(at, Text::r, c.r), set(at, Text::g, c.g), set(at, Text::b, c.b);
   // The letters' edge, in text pixels; stroked under the letters.
-  put(outline > 0 ? std::max(1.0f, outline / unit) : 0.0f);
-  put(outlineColor.a * c.a), put(outlineColor.r), put(outlineColor.g), put(outlineColor.b);
+  set(at, Text::edge, outline > 0 ? std::max(1.0f, outline / unit) : 0.0f);
+  set(at, Text::edgeAlpha, outlineColor.a * c.a), set(at, Text::edgeR, outlineColor.r);
+  set(at, Text::edgeG, outlineColor.g), set(at, Text::edgeB, outlineColor.b);
   ++stats_.texts;
 }
 
@@ -147,23 +157,27 @@ void WebRenderer::image(int pic, int bucket, const Affine& a0, float x0, float y
   if (x1 < x0) a.m00 = -a.m00, a.m10 = -a.m10, x0 = -x0, x1 = -x1;
   if (y1 < y0) a.m01 = -a.m01, a.m11 = -a.m11, y0 = -y0, y1 = -y1;
   if (!(x1 > x0) || !(y1 > y0)) return;
-  put(static_cast<std::int32_t>(opImage));
-  put(static_cast<std::int32_t>(pic)), put(static_cast<std::int32_t>(bucket));
+  using webcmd::Image;
+  const std::size_t at = open(Image::op, Image::size);
+  set(at, Image::picture, pic), set(at, Image::bucket, bucket);
   // Canvas space is local space with y pointing down, so the picture's top
   // row (v0) lands on the rectangle's top edge (y1).
-  put(a.m00), put(a.m10), put(-a.m01), put(-a.m11), put(a.tx), put(a.ty);
-  put(x0), put(-y1), put(x1 - x0), put(y1 - y0);
-  put(u0), put(v0), put(u1), put(v1);
-  put(c.a), put(c.r), put(c.g), put(c.b);
+  set(at, Image::m00, a.m00), set(at, Image::m10, a.m10), set(at, Image::m01, -a.m01), set(at, Image::m11, -a.m11);
+  set(at, Image::tx, a.tx), set(at, Image::ty, a.ty);
+  set(at, Image::x, x0), set(at, Image::y, -y1), set(at, Image::w, x1 - x0), set(at, Image::h, y1 - y0);
+  set(at, Image::u0, u0), set(at, Image::v0, v0), set(at, Image::u1, u1), set(at, Image::v1, v1);
+  set(at, Image::alpha, c.a), set(at, Image::r, c.r), set(at, Image::g, c.g), set(at, Image::b, c.b);
   ++stats_.images;
 }
 
 void WebRenderer::rect(float a, float b, float c, float d, float e, float f, float x, float y, float w, float h,
                        Color col) {
-  put(static_cast<std::int32_t>(opRect));
-  put(a), put(b), put(c), put(d), put(e), put(f);
-  put(x), put(y), put(w), put(h);
-  put(col.a), put(col.r), put(col.g), put(col.b);
+  using webcmd::Rect;
+  const std::size_t at = open(Rect::op, Rect::size);
+  set(at, Rect::m00, a), set(at, Rect::m10, b), set(at, Rect::m01, c), set(at, Rect::m11, d);
+  set(at, Rect::tx, e), set(at, Rect::ty, f);
+  set(at, Rect::x, x), set(at, Rect::y, y), set(at, Rect::w, w), set(at, Rect::h, h);
+  set(at, Rect::alpha, col.a), set(at, Rect::r, col.r), set(at, Rect::g, col.g), set(at, Rect::b, col.b);
 }
 
 }  // namespace bah

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backends/web/commands.hpp"
 #include "engine/backend.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/engine.hpp"
@@ -16,10 +17,10 @@ namespace bah {
 // (drawFrame), as for the SDL renderer, and this writes its primitives as one
 // buffer of commands that the page replays on a 2D context. Pictures are SVG
 // files the browser loads and rasterises; their natural size comes back from
-// the page.
+// the page. The commands' layout is tools/web/commands.json, made into
+// backends/web/commands.hpp here and page/commands.js for the page by the build.
 class WebRenderer final : public Renderer, private Painter {
  public:
-  enum Op : std::int32_t { opClear = 1, opImage = 2, opText = 3, opRect = 4 };
   static constexpr Color kBackground{150 / 255.0f, 214 / 255.0f, 1, 1};  // sky, where no picture covers
 
   explicit WebRenderer(Engine& engine) : engine_(engine) {}
@@ -76,8 +77,10 @@ class WebRenderer final : public Renderer, private Painter {
   void image(int picture, int bucket, const Affine& a, float x0, float y0, float x1, float y1, float u0, float v0,
              float u1, float v1, Color c);
   void rect(float a, float b, float c, float d, float e, float f, float x, float y, float w, float h, Color col);
-  void put(float v);
-  void put(std::int32_t v) { cmd_.push_back(v); }
+  // Appends a command of `size` slots, its op in the first; returns where it starts.
+  std::size_t open(std::int32_t op, int size);
+  void set(std::size_t at, webcmd::IntSlot slot, std::int32_t v) { cmd_[at + static_cast<std::size_t>(slot.at)] = v; }
+  void set(std::size_t at, webcmd::FloatSlot slot, float v);
 
   Engine& engine_;
   Viewport target_;

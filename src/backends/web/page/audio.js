@@ -1,7 +1,18 @@
 // Sound through Web Audio: one voice per sound source, started on the first tap.
 // Browsers allow sound only after a tap: the context is made then. Until
 // then clips are only fetched, and music asked for waits to start.
-const audio = { ctx: null, bytes: new Map(), clips: new Map(), voices: new Map(), unlocked: false, started: [] };
+import { checkSize, dropCached, failedFiles, fetchBody, noteFailure, retryDue } from './files.js';
+import { manifest, pageError } from './startup.js';
+import { ASSETS, bah, LATE_SOUND_MS, run } from './state.js';
+import { away } from './window.js';
+
+export const audio = { ctx: null, bytes: new Map(), clips: new Map(), voices: new Map(), unlocked: false, started: [] };
+bah.sound = () => ({
+  context: audio.ctx ? audio.ctx.state : 'none',
+  time: audio.ctx ? audio.ctx.currentTime : 0,
+  playing: [...audio.voices.values()].filter((v) => v.source).map((v) => v.name),
+  started: audio.started.slice(),
+});
 
 function soundPath(name) {
   return ASSETS + 'sounds/' + name.split('/').map(encodeURIComponent).join('/');
@@ -65,14 +76,14 @@ function clip(name) {
   return c;
 }
 
-function preloadSounds() {
+export function preloadSounds() {
   for (const [file] of manifest)
     if (file.startsWith('sounds/') && /\.(wav|ogg|mp3|flac)$/i.test(file)) clipBytes(file.slice(7));
 }
 
 function startVoice(key, voice) {
   clip(voice.name).then((buffer) => {
-    if (audio.voices.get(key) !== voice || stopped) return;
+    if (audio.voices.get(key) !== voice || run.stopped) return;
     if (!buffer || (!voice.loop && performance.now() - voice.asked > LATE_SOUND_MS)) {
       audio.voices.delete(key);
       return;
@@ -93,7 +104,7 @@ function startVoice(key, voice) {
   });
 }
 
-function soundPlay(key, name, loop, volume) {
+export function soundPlay(key, name, loop, volume) {
   soundStop(key);
   // Before the first tap only music waits for its turn; a click sound would come late.
   if (!audio.unlocked && !loop) return;
@@ -102,14 +113,14 @@ function soundPlay(key, name, loop, volume) {
   if (audio.ctx) startVoice(key, voice);
 }
 
-function soundStop(key) {
+export function soundStop(key) {
   const v = audio.voices.get(key);
   if (!v) return;
   audio.voices.delete(key);
   if (v.source) {
     try {
       v.source.stop();
-    } catch (e) {
+    } catch {
       /* already ended */
     }
   }
@@ -134,7 +145,7 @@ function unlockAudio() {
 // when the page goes away and lets it run again only inside a later tap.
 // So every tap and key asks, until the context runs.
 function wakeAudio() {
-  if (stopped || away()) return;
+  if (run.stopped || away()) return;
   if (!audio.unlocked) unlockAudio();
   else if (audio.ctx.state !== 'running') audio.ctx.resume().catch(() => {});
 }

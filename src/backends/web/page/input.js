@@ -1,9 +1,11 @@
 // Pointer, keys and the back gesture to the engine; the page's own gestures refused.
+import { canvas, run } from './state.js';
+
 let owner = null;  // the pointer that pressed first owns the game's one pointer
 let last = { x: 0, y: 0 };
-let backTrapped = false;
+export let backTrapped = false;
 // From the first tap or key anywhere on the page, the page is never reloaded under a child.
-let touched = false;
+export let touched = false;
 for (const type of ['pointerdown', 'keydown']) window.addEventListener(type, () => (touched = true), { capture: true, passive: true });
 
 function toCanvas(e) {
@@ -17,17 +19,17 @@ function toCanvas(e) {
 function userActed() {
   // An entry of our own in the history: the back gesture comes to the game.
   // Pushed after a tap, as browsers skip entries pushed without one.
-  if (!backTrapped && !stopped) {
+  if (!backTrapped && !run.stopped) {
     backTrapped = true;
     history.pushState({ bah: 'back' }, '');
   }
 }
 
-function release(e) {
+export function release(e) {
   if (owner === null || (e && e.pointerId !== owner)) return;
   owner = null;
   if (e) last = toCanvas(e);
-  if (running && !stopped) Module._bah_pointer(2, last.x, last.y);
+  if (run.running && !run.stopped) Module._bah_pointer(2, last.x, last.y);
 }
 
 canvas.addEventListener('pointerdown', (e) => {
@@ -37,17 +39,17 @@ canvas.addEventListener('pointerdown', (e) => {
   owner = e.pointerId;
   try {
     canvas.setPointerCapture(e.pointerId);
-  } catch (err) {
+  } catch {
     /* the pointer is already gone */
   }
   last = toCanvas(e);
-  if (running) Module._bah_pointer(0, last.x, last.y);
+  if (run.running) Module._bah_pointer(0, last.x, last.y);
 });
 canvas.addEventListener('pointermove', (e) => {
   // A finger moves the pointer only while it is down; the mouse always does.
   if (owner === null ? e.pointerType !== 'mouse' : e.pointerId !== owner) return;
   last = toCanvas(e);
-  if (running) Module._bah_pointer(1, last.x, last.y);
+  if (run.running) Module._bah_pointer(1, last.x, last.y);
 });
 canvas.addEventListener('pointerup', release);
 canvas.addEventListener('pointercancel', release);
@@ -75,10 +77,10 @@ window.addEventListener('keydown', (e) => {
   userActed();
 });
 window.addEventListener('keyup', (e) => {
-  if ((e.key === 'Escape' || e.key === 'GoBack' || e.key === 'BrowserBack') && running && !stopped) Module._bah_back();
+  if ((e.key === 'Escape' || e.key === 'GoBack' || e.key === 'BrowserBack') && run.running && !run.stopped) Module._bah_back();
 });
 window.addEventListener('popstate', () => {
-  if (!backTrapped || stopped) return;
-  if (running) Module._bah_back();
+  if (!backTrapped || run.stopped) return;
+  if (run.running) Module._bah_back();
   history.pushState({ bah: 'back' }, '');
 });

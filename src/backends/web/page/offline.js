@@ -6,7 +6,12 @@
 // first frame drawn, no file on its way) and no one has touched the page:
 // at the latest, early in the next launch. A child never loses a game to
 // it, and a game never runs on files of two versions.
-const workers = window.isSecureContext && navigator.serviceWorker;
+import { dropCached, inFlight, LoadError, whenQuiet } from './files.js';
+import { touched } from './input.js';
+import { loadFailed, moduleRan } from './startup.js';
+import { MODULE_SCRIPT, RETRY_MAX_MS, run, STALL_MS, UPDATE_WAIT_MS } from './state.js';
+
+export const workers = window.isSecureContext && navigator.serviceWorker;
 let switching = false;
 let watched = false;
 let presented = false;  // the first frame is on the page
@@ -42,8 +47,8 @@ let registerAgain = null, registerTimer = 0;  // a registration that failed, wai
 // After the first frame, so that the first visit's menu does not wait on
 // the download of everything else (the pictures and sounds it fetches then
 // come first).
-function keepOffline() {
-  if (!workers || stopped) return;
+export function keepOffline() {
+  if (!workers || run.stopped) return;
   presented = true;
   // Offline for a moment (no sw.js, or the copy of the bundle broke off):
   // again once the browser is back online, or in a while.
@@ -72,8 +77,6 @@ function keepOffline() {
     }
   );
 }
-
-let moduleRan = false;  // the module's script ran as far as asking for its code
 
 // The script of the module. One that does not come, or comes broken (its
 // code never asked for), stops the start; a broken one is dropped from the
@@ -115,7 +118,7 @@ window.addEventListener('beforeinstallprompt', (e) => e.preventDefault());
 // module or draws its game may hold the browser's question back for as
 // long as it is busy. Offline the question fails at once, and the cache is
 // all there is.
-function launch() {
+export function launch() {
   if (!workers || !workers.controller) return loadModule();
   workers.getRegistration().then((reg) => {
     if (!reg || reg.waiting) return loadModule();  // a newer version is in: it takes over after the first frame

@@ -1,138 +1,29 @@
-// Files fetched (counted, so an update waits until none is on its way),
-// pictures rasterised per size bucket, and text.
-// Every file the page fetches comes through here, so that a switch to a
-// newer version (see offline, below) can wait until none is on its way, and
-// so that a file that stops coming is given up on.
-let inFlight = 0;
-const whenQuiet = [];
-
-// `transient`: the network or the server failed (no connection, no answer,
-// 5xx), so the same file may come on a later try; otherwise the file itself
-// is wrong (404, a body the browser cannot read).
-class LoadError extends Error {
-  constructor(message, transient) {
-    super(message);
-    this.transient = transient;
-  }
-}
-
-async function fetchBody(url, as) {
-  ++inFlight;
-  const stop = new AbortController();
-  let timer = 0;
-  // The clock restarts with every piece that arrives: a slow line is fine, a stalled one is not.
-  const stall = () => {
-    clearTimeout(timer);
-    timer = setTimeout(() => stop.abort(), STALL_MS);
-  };
-  const broken = (what) => new LoadError(stop.signal.aborted ? 'no answer for ' + STALL_MS / 1000 + ' s' : what, true);
-  try {
-    stall();
-    let res;
-    try {
-      res = await fetch(url, { signal: stop.signal });
-    } catch (e) {
-      throw broken('no connection');
-    }
-    if (!res.ok) throw new LoadError('HTTP ' + res.status, res.status >= 500 || res.status === 408 || res.status === 429);
-    const chunks = [];
-    let size = 0;
-    try {
-      const reader = res.body.getReader();
-      for (;;) {
-        stall();
-        const { done, value } = await reader.read();
-        if (done) break;
-        chunks.push(value);
-        size += value.length;
-      }
-    } catch (e) {
-      throw broken('the connection broke off');
-    }
-    const bytes = new Uint8Array(size);
-    let at = 0;
-    for (const c of chunks) {
-      bytes.set(c, at);
-      at += c.length;
-    }
-    if (as === 'blob') return new Blob([bytes], { type: res.headers.get('Content-Type') || '' });
-    if (as === 'json') return JSON.parse(decoder.decode(bytes));
-    return bytes.buffer;
-  } finally {
-    clearTimeout(timer);
-    if (--inFlight === 0) for (const f of whenQuiet.splice(0)) f();
-  }
-}
-
-// A file is fetched, then checked (`check(body, again)` reads it, or throws). One that
-// came from the offline cache and is wrong is dropped from the cache and
-// asked of the server instead; offline that fails too. (A network failure is
-// never the cached copy's: a copy being made in the background is kept.)
-async function load(url, as, check = (body) => body) {
-  try {
-    return await check(await fetchBody(url, as));
-  } catch (e) {
-    if (e.transient || !(await dropCached(url))) throw e;
-    console.warn(url + ': the offline copy was broken (' + e.message + '); asking the server');
-    return check(await fetchBody(url, as), true);
-  }
-}
-
-// Every asset's size as the bundle has it (assets/files.json). A copy of
-// another size in the offline cache is cut short or broken; the server's
-// word (the first visit's, or the second try's, `again`) is taken as it is.
-const assetSizes = new Map();  // path under assets/ → bytes
-
-function checkSize(file, bytes, again) {
-  if (again || !workers || !workers.controller) return;
-  const want = assetSizes.get(file);
-  if (want !== undefined && bytes !== want) throw new LoadError(bytes + ' bytes where the bundle has ' + want, false);
-}
-
-// Drops the file from the offline cache; false when it was not there. Any
-// version's cache: a waiting version that has it too asks the server.
-async function dropCached(url) {
-  if (!window.caches) return false;
-  const path = new URL(url, location.href).pathname;
-  let dropped = false;
-  try {
-    for (const name of await caches.keys()) {
-      if (!name.startsWith('build-a-house-')) continue;
-      const cache = await caches.open(name);
-      for (const req of await cache.keys()) if (new URL(req.url).pathname === path && (await cache.delete(req))) dropped = true;
-    }
-  } catch (e) {
-    console.warn('offline: the cache cannot be changed (' + e.message + ')');
-  }
-  return dropped;
-}
-
-// A file that failed on the network is asked for again on its next use,
-// after a pause that grows while it keeps failing; back online, at once.
-function retryDue(f) {
-  return f.transient && navigator.onLine !== false && performance.now() - f.failedAt >= f.retryMs;
-}
-
-function noteFailure(f, e) {
-  const again = f.failedAt !== undefined;
-  f.transient = e.transient === true;
-  f.retryMs = again ? Math.min(RETRY_MAX_MS, f.retryMs * 2) : RETRY_MS;
-  f.failedAt = performance.now();
-  return again;
-}
-
-const failedFiles = [];  // every entry above that may be asked for again
-window.addEventListener('online', () => {
-  for (const f of failedFiles) f.failedAt = -Infinity;
-});
-
-// ------------------------------------------------------------ pictures
+// Pictures rasterised per size bucket, and text.
 // Every picture is fetched as text: its size comes from the file as the SDL
 // back end reads it, and the Image is made from the same bytes. One that
 // failed on the network is fetched again at its next use (the engine asks
 // for a failed picture each time it would draw it).
+import { checkSize, failedFiles, load, LoadError, noteFailure, retryDue } from './files.js';
+import { loadFailed } from './startup.js';
+import { ASSETS, bah, ctx, MAX_SIDE, run, UNUSED_FRAMES } from './state.js';
+
 const pictureByName = new Map();  // name → {name, img, w, h, svg, failed, error, promise, text, askedAt}
-const pictureById = [];           // engine's id → entry
+export const pictureById = [];    // engine's id → entry
+
+// What tests see of the pictures: loaded, on their way, and failed
+// (`missing`: failed ones the game drew in the last frames).
+bah.pictures = () => {
+  const seen = { ready: [], loading: [], failed: [], missing: [] };
+  for (const [name, p] of pictureByName) {
+    if (p.img) seen.ready.push(name);
+    else if (!p.failed) seen.loading.push(name);
+    else {
+      seen.failed.push(name);
+      if (p.askedAt >= run.frames - 2) seen.missing.push(name);
+    }
+  }
+  return seen;
+};
 
 function spritePath(name) {
   return ASSETS + 'sprites/' + name.split('/').map(encodeURIComponent).join('/');
@@ -157,7 +48,7 @@ function svgSize(text) {
   return null;
 }
 
-function loadPicture(name) {
+export function loadPicture(name) {
   let p = pictureByName.get(name);
   if (p && !(p.failed && retryDue(p))) return p;
   if (!p) {
@@ -200,8 +91,8 @@ function loadPicture(name) {
   return p;
 }
 
-function tellPicture(id, p) {
-  if (!running || stopped) return;
+export function tellPicture(id, p) {
+  if (!run.running || run.stopped) return;
   if (p.img) return Module._bah_picture_ready(id, p.w, p.h);
   // The first frame waits for its pictures: one the network failed stops
   // the start, so that "Try again" can have it all.
@@ -222,11 +113,11 @@ function makeCanvas(w, h) {
   return c;
 }
 
-function raster(pic, bucket, tint) {
+export function raster(pic, bucket, tint) {
   const key = pic + '/' + bucket + '/' + tint;
   let r = rasters.get(key);
   if (r) {
-    r.used = frames;
+    r.used = run.frames;
     return r;
   }
   const p = pictureById[pic];
@@ -251,22 +142,21 @@ function raster(pic, bucket, tint) {
     g.globalCompositeOperation = 'destination-in';
     g.drawImage(p.img, 0, 0, w, h);
   }
-  r = { canvas: c, w, h, used: frames };
+  r = { canvas: c, w, h, used: run.frames };
   rasters.set(key, r);
   return r;
 }
 
-function sweepRasters() {
+export function sweepRasters() {
   for (const [key, r] of rasters)
-    if (frames - r.used > UNUSED_FRAMES) rasters.delete(key);
+    if (run.frames - r.used > UNUSED_FRAMES) rasters.delete(key);
 }
 
 // ------------------------------------------------------------ text
-const FONT = '"BahFont", "Comic Neue", "Comic Sans MS", sans-serif';
+export const FONT = '"BahFont", "Comic Neue", "Comic Sans MS", sans-serif';
 const layouts = new Map();  // text/px/wrap → lines
-const decoder = new TextDecoder('utf-8');
 
-function layout(text, px, wrap) {
+export function layout(text, px, wrap) {
   const key = px + '/' + wrap + '/' + text;
   let lines = layouts.get(key);
   if (lines) return lines;
@@ -293,7 +183,7 @@ function layout(text, px, wrap) {
   return lines;
 }
 
-function css(r, g, b) {
+export function css(r, g, b) {
   const c = (v) => Math.max(0, Math.min(255, Math.round(v * 255)));
   return 'rgb(' + c(r) + ',' + c(g) + ',' + c(b) + ')';
 }

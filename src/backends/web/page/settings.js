@@ -1,18 +1,20 @@
 // The engine's settings file, kept in localStorage.
 // The engine keeps its settings (and beside them the street's houses) in
 // files; the page keeps each file in localStorage under a key of its own.
+import { HOUSES_FILE, HOUSES_KEY, run, SETTINGS_FILE, SETTINGS_KEY } from './state.js';
+
 const KEPT_FILES = [
   { key: SETTINGS_KEY, file: SETTINGS_FILE, saved: 0 },
   { key: HOUSES_KEY, file: HOUSES_FILE, saved: 0 },
 ];
 
-function loadSettings() {
+export function loadSettings() {
   Module.FS.mkdirTree('/settings');
   for (const kept of KEPT_FILES) {
     let text = null;
     try {
       text = localStorage.getItem(kept.key);
-    } catch (e) {
+    } catch {
       console.warn('settings: localStorage is not available; settings last until the page closes');
     }
     if (text !== null) Module.FS.writeFile(kept.file, text);
@@ -23,13 +25,13 @@ function loadSettings() {
 function fileStamp(file) {
   try {
     return Module.FS.stat(file).mtime.getTime();
-  } catch (e) {
+  } catch {
     return 0;
   }
 }
 
-function saveSettings() {
-  if (!running) return;
+export function saveSettings() {
+  if (!run.running) return;
   for (const kept of KEPT_FILES) {
     const stamp = fileStamp(kept.file);
     if (stamp === kept.saved) continue;

@@ -1,6 +1,16 @@
 // The run: the assets into the engine's file system, the module, main, the stop screen.
-function pageError(text) {
-  if (running && !stopped) Module.ccall('bah_page_error', null, ['string'], [text]);
+import { audio, soundPlay, soundStop } from './audio.js';
+import { draw } from './drawing.js';
+import { assetSizes, checkSize, decoder, fetchBody, load, LoadError } from './files.js';
+import { backTrapped } from './input.js';
+import { workers } from './offline.js';
+import { loadPicture, pictureById, tellPicture } from './pictures.js';
+import { loadSettings, saveSettings } from './settings.js';
+import { ASSETS, bah, canvas, MODULE_CODE, run, screens } from './state.js';
+import { fit, insets, lockLandscape, pauseIfAway } from './window.js';
+
+export function pageError(text) {
+  if (run.running && !run.stopped) Module.ccall('bah_page_error', null, ['string'], [text]);
   else console.error('error: ' + text);
 }
 
@@ -11,8 +21,8 @@ const STOP_WORDS = {
 };
 
 function stoppedRun(how, text) {
-  if (stopped) return;
-  stopped = true;
+  if (run.stopped) return;
+  run.stopped = true;
   takeLines();
   bah.stoppedAs = { how, text };
   for (const key of [...audio.voices.keys()]) soundStop(key);
@@ -31,7 +41,7 @@ function stoppedRun(how, text) {
 }
 
 // A file the start needs did not come (file: the bundle's path, when e does not name it).
-function loadFailed(file, e) {
+export function loadFailed(file, e) {
   const text = (file ? file + ': ' : '') + e.message;
   console.error(text);
   stoppedRun('load', text);
@@ -77,7 +87,7 @@ function lineDevice(FS, path, minor, prefix, lines, toConsole) {
   FS.mkdev(path, dev);
 }
 
-function takeLines() {
+export function takeLines() {
   for (const d of devices) {
     if (!d.chunks.length) continue;
     const pieces = [d.rest, ...d.chunks];
@@ -100,7 +110,8 @@ function takeLines() {
   }
 }
 
-let manifest = [];
+export let manifest = [];
+export let moduleRan = false;  // the module's script ran as far as asking for its code (see loadModule)
 let runtimeReady = false;
 let assetsReady = false;
 
@@ -149,7 +160,7 @@ async function loadAssets() {
 }
 
 // The first frame waits only for the pictures it shows; the rest come after it.
-function preloadPictures() {
+export function preloadPictures() {
   for (const [file] of manifest)
     if (file.startsWith('sprites/') && /\.(svg|png)$/i.test(file)) loadPicture(file.slice(8));
 }
@@ -172,16 +183,16 @@ function fillFileSystem() {
 let starting = false;
 
 function start() {
-  if (!runtimeReady || !assetsReady || starting || stopped) return;
+  if (!runtimeReady || !assetsReady || starting || run.stopped) return;
   starting = true;
   fillFileSystem();
   // main in a task of its own: a phone stays answerable between the two.
   setTimeout(() => {
     fit();
-    running = true;
+    run.running = true;
     bah.startup.main = performance.now();
     Module.callMain([location.search, String(canvas.width), String(canvas.height), ...insets.map(String)]);
-    if (!stopped) pauseIfAway();
+    if (!run.stopped) pauseIfAway();
   });
 }
 
@@ -191,7 +202,7 @@ const page = {
   picture(id, name) {
     const p = loadPicture(name);
     pictureById[id] = p;
-    p.askedAt = frames;
+    p.askedAt = run.frames;
     if (p.img || p.failed) tellPicture(id, p);
     else if (p.waitingFor !== p.promise) {
       p.waitingFor = p.promise;
@@ -212,11 +223,7 @@ const page = {
   cursor(visible) {
     canvas.style.cursor = visible ? '' : 'none';
   },
-  lockLandscape() {
-    if (landscapeLocked || !document.fullscreenElement || !screen.orientation || !screen.orientation.lock) return;
-    landscapeLocked = true;
-    screen.orientation.lock('landscape').catch(() => {});
-  },
+  lockLandscape,
   stopped: stoppedRun,
 };
 
@@ -243,3 +250,15 @@ window.Module = {
     return {};
   },
 };
+
+// The assets load beside the module (launch); main starts once both are in.
+export function loadAndStart() {
+  loadAssets().then(
+    () => {
+      bah.startup.assets = performance.now();
+      assetsReady = true;
+      start();
+    },
+    (e) => loadFailed(null, e)
+  );
+}

@@ -1,6 +1,11 @@
 // The canvas fitted to the window, the safe insets, turning upright and going away.
+import { audio } from './audio.js';
+import { release } from './input.js';
+import { saveSettings } from './settings.js';
+import { canvas, fixedH, fixedW, givenInsets, MAX_DPR, MAX_SIDE, run, screens } from './state.js';
+
 let portrait = false;
-let insets = [0, 0, 0, 0];  // left, top, right, bottom in canvas pixels
+export let insets = [0, 0, 0, 0];  // left, top, right, bottom in canvas pixels
 const safeProbe = document.getElementById('safe');
 if (givenInsets.length === 4 && givenInsets.every((v) => v >= 0 && v <= 1000)) {
   const [l, t, r, b] = givenInsets;
@@ -27,7 +32,7 @@ function canvasInsets(w, h, cssW, cssH, left, top, vw, vh) {
   ];
 }
 
-function fit() {
+export function fit() {
   const vw = window.innerWidth, vh = window.innerHeight;
   let w, h, cssW, cssH;
   if (fixedW > 0 && fixedH > 0) {
@@ -59,24 +64,24 @@ function fit() {
   canvas.style.top = top + 'px';
   insets = canvasInsets(w, h, cssW, cssH, left, top, vw, vh);
   portrait = vh > vw && window.matchMedia('(pointer: coarse)').matches;
-  screens.turn.hidden = !portrait || stopped;
-  if (running) {
+  screens.turn.hidden = !portrait || run.stopped;
+  if (run.running) {
     Module._bah_viewport(w, h, ...insets);
     pauseIfAway();
   }
 }
 
-const away = () => document.hidden || portrait;
+export const away = () => document.hidden || portrait;
 
 // Away (a hidden tab, a locked phone, held upright) stops game time, and
 // with it the ads' timers, and the sound where it is; back, all go on from
 // there. A browser that refuses to resume the sound without a tap gets it
 // back on the next one (wakeAudio).
-function pauseIfAway() {
+export function pauseIfAway() {
   const gone = away();
   if (gone) release(null);
   Module._bah_paused(gone ? 1 : 0);
-  if (audio.ctx && !stopped) (gone ? audio.ctx.suspend() : audio.ctx.resume()).catch(() => {});
+  if (audio.ctx && !run.stopped) (gone ? audio.ctx.suspend() : audio.ctx.resume()).catch(() => {});
 }
 
 window.addEventListener('resize', fit);
@@ -89,13 +94,20 @@ const refit = () => {
 window.addEventListener('orientationchange', refit);
 if (screen.orientation && screen.orientation.addEventListener) screen.orientation.addEventListener('change', refit);
 document.addEventListener('visibilitychange', () => {
-  if (!running) return;
+  if (!run.running) return;
   pauseIfAway();
   if (document.hidden) saveSettings();
 });
 window.addEventListener('pagehide', saveSettings);
 
+// Once a fullscreen: a phone held upright in it is turned to landscape.
 let landscapeLocked = false;
 document.addEventListener('fullscreenchange', () => {
   landscapeLocked = false;
 });
+
+export function lockLandscape() {
+  if (landscapeLocked || !document.fullscreenElement || !screen.orientation || !screen.orientation.lock) return;
+  landscapeLocked = true;
+  screen.orientation.lock('landscape').catch(() => {});
+}
