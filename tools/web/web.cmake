@@ -20,7 +20,7 @@ file(GLOB BAH_LAYER_SOURCES CONFIGURE_DEPENDS src/engine/*.cpp src/backends/ads_
   src/state/*.cpp src/interaction/*.cpp src/ads/*.cpp src/shell/*.cpp src/scenes/*.cpp src/app/web/*.cpp)
 
 add_executable(build-a-house ${BAH_LAYER_SOURCES}
-  src/app/game_setup.cpp src/app/autoplay.cpp src/app/run_driver.cpp src/app/monkey.cpp src/app/screenshots.cpp)
+  src/app/option_table.cpp src/app/game_setup.cpp src/app/autoplay.cpp src/app/run_driver.cpp src/app/monkey.cpp src/app/screenshots.cpp)
 target_include_directories(build-a-house PRIVATE src "${BAH_WEB_INCLUDE}")
 # The scene loader catches the JSON parser's errors: a broken file is one
 # error line, as on the other back ends, not a stopped page. The browsers' own
