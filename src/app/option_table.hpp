@@ -31,14 +31,14 @@ enum OptionHost : unsigned {
 };
 
 enum class OptionKind {
-  help,     // CLI11's own three: --help, --version and the hidden --man-page
+  help,  // CLI11's own three: --help, --version and the hidden --man-page
   version,
   manPage,
-  flag,       // on the page: 1, true, yes, on or nothing; 0, false, no or off
-  whole,      // a whole number from lo to hi
-  seed,       // parseSeed's rule
-  seconds,    // a finite number above lo (or from lo, with loIncluded) to hi
-  choice,     // one of choices
+  flag,           // on the page: 1, true, yes, on or nothing; 0, false, no or off
+  whole,          // a whole number from lo to hi
+  seed,           // parseSeed's rule
+  seconds,        // a finite number above lo (or from lo, with loIncluded) to hi
+  choice,         // one of choices
   choiceOrWhole,  // one of choices, or a whole number from lo to hi
   text,
   folder,  // an existing folder
