@@ -62,11 +62,11 @@ struct OptionTarget {
 };
 
 struct OptionSpec {
-  const char* name;  // the command line's, without "--" ("" when only the page takes it)
-  const char* key;   // the page address's ("" when the page does not take it)
-  OptionKind kind;
-  unsigned hosts;
-  const char* defaultText;  // Options{}'s value, as it would be written ("" for none)
+  const char* name = "";  // the command line's, without "--" ("" when only the page takes it)
+  const char* key = "";   // the page address's ("" when the page does not take it)
+  OptionKind kind = OptionKind::text;
+  unsigned hosts = 0;
+  const char* defaultText = "";  // Options{}'s value, as it would be written ("" for none)
   double lo = 0, hi = 0;
   bool loIncluded = true;
   std::span<const char* const> choices = {};
