@@ -49,8 +49,8 @@ std::string manPage() {
   for (const OptionSpec& spec : optionTable()) {
     if (!(spec.hosts & kCommandLine) || spec.hidden) continue;
     std::string names = R"(\fB\-\-)" + roff(spec.name) + "\\fR";
-    if (spec.kind == OptionKind::help) names.insert(0, "\\fB\\-h\\fR, ");
-    if (spec.kind == OptionKind::version) names.insert(0, "\\fB\\-V\\fR, ");
+    if (spec.kind == OptionKind::help) names.insert(0, R"(\fB\-h\fR, )");
+    if (spec.kind == OptionKind::version) names.insert(0, R"(\fB\-V\fR, )");
     m << ".TP\n" << names;
     if (const std::string type = optionTypeName(spec); !type.empty()) m << " \\fI" << roff(type) << "\\fR";
     m << "\n" << roff(spec.help) << "\n";

@@ -42,6 +42,7 @@ struct CommandLineRun {
 CommandLineRun commandLine(std::vector<std::string> args) {
   args.insert(args.begin(), "build-a-house");
   std::vector<char*> argv;
+  argv.reserve(args.size());
   for (std::string& a : args) argv.push_back(a.data());
   CommandLineRun r;
   testing::internal::CaptureStdout();
@@ -50,6 +51,11 @@ CommandLineRun commandLine(std::vector<std::string> args) {
   r.out = testing::internal::GetCapturedStdout();
   r.err = testing::internal::GetCapturedStderr();
   return r;
+}
+
+// The command line's one line for a value its option refuses.
+std::string commandLineSays(const std::string& name, const std::string& why) {
+  return "build-a-house: " + name + ": " + why + " (see --help)\n";
 }
 
 // A value as an address carries it: %XX for all but letters, digits and commas.
@@ -161,9 +167,9 @@ TEST(OptionTable, BothParsersTakeWhatTheTableSaysAndRefuseInTheSameWords) {
       }
       if ((spec.hosts & kCommandLine) && spec.kind != OptionKind::flag && !v.empty()) {
         // --name=value: a value such as -nan is not taken for a switch.
-        const CommandLineRun cli = commandLine({name + "=" + v});
+        const CommandLineRun cli = commandLine({(name + '=').append(v)});
         EXPECT_EQ(cli.code, 2);
-        EXPECT_EQ(cli.err, "build-a-house: " + name + ": " + why + " (see --help)\n");
+        EXPECT_EQ(cli.err, commandLineSays(name, why));
       }
     }
   }
@@ -186,7 +192,7 @@ TEST(OptionTable, TheDefaultsAreOptionsOwn) {
 }
 
 // Roff as the manual page writes a name or its words.
-std::string roffed(std::string s) {
+std::string roffed(const std::string& s) {
   std::string out;
   for (char c : s) out += c == '-' ? std::string("\\-") : std::string(1, c);
   return out;

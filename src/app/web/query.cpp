@@ -54,7 +54,8 @@ bool optionsFromQuery(std::string_view query, Options& o, PageOptions& page, std
     }
     OptionValue value;
     if (const std::string why = readOption(*spec, v, value); !why.empty()) {
-      error = "address: " + key + "=" + why;
+      error = "address: " + key;
+      error += "=" + why;
       return false;
     }
     spec->store(target, value);
