@@ -19,8 +19,13 @@ constexpr const char* kSpan = "seconds above 0, at most 9e15";
 
 // The table. Options{} holds the same defaults (the option table test holds them to it).
 constexpr OptionSpec kTable[] = {
-    {.name = "help", .kind = OptionKind::help, .hosts = kCommandLine, .help = "Print this help message and exit"},
+    {.name = "help",
+     .letter = "h",
+     .kind = OptionKind::help,
+     .hosts = kCommandLine,
+     .help = "Print this help message and exit"},
     {.name = "version",
+     .letter = "V",
      .kind = OptionKind::version,
      .hosts = kCommandLine,
      .help = "Display program version information and exit"},

@@ -62,8 +62,9 @@ struct OptionTarget {
 };
 
 struct OptionSpec {
-  const char* name = "";  // the command line's, without "--" ("" when only the page takes it)
-  const char* key = "";   // the page address's ("" when the page does not take it)
+  const char* name = "";    // the command line's, without "--" ("" when only the page takes it)
+  const char* key = "";     // the page address's ("" when the page does not take it)
+  const char* letter = "";  // a one-letter name as well ("h" for -h)
   OptionKind kind = OptionKind::text;
   unsigned hosts = 0;
   const char* defaultText = "";  // Options{}'s value, as it would be written ("" for none)

@@ -49,8 +49,7 @@ std::string manPage() {
   for (const OptionSpec& spec : optionTable()) {
     if (!(spec.hosts & kCommandLine) || spec.hidden) continue;
     std::string names = R"(\fB\-\-)" + roff(spec.name) + "\\fR";
-    if (spec.kind == OptionKind::help) names.insert(0, R"(\fB\-h\fR, )");
-    if (spec.kind == OptionKind::version) names.insert(0, R"(\fB\-V\fR, )");
+    if (*spec.letter) names.insert(0, R"(\fB\-)" + std::string(spec.letter) + R"(\fR, )");
     m << ".TP\n" << names;
     if (const std::string type = optionTypeName(spec); !type.empty()) m << " \\fI" << roff(type) << "\\fR";
     m << "\n" << roff(spec.help) << "\n";
@@ -92,12 +91,12 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   bool man = false;
   for (const OptionSpec& spec : optionTable()) {
     if (!(spec.hosts & kCommandLine)) continue;
-    const std::string name = std::string("--") + spec.name;
+    const std::string name = (*spec.letter ? "-" + std::string(spec.letter) + "," : "") + "--" + spec.name;
     CLI::Option* opt = nullptr;
     switch (spec.kind) {
-      case OptionKind::help: opt = app.set_help_flag("-h," + name, spec.help); break;
+      case OptionKind::help: opt = app.set_help_flag(name, spec.help); break;
       case OptionKind::version:
-        opt = app.set_version_flag("-V," + name, std::string("build-a-house ") + BAH_VERSION, spec.help);
+        opt = app.set_version_flag(name, std::string("build-a-house ") + BAH_VERSION, spec.help);
         break;
       case OptionKind::manPage: opt = app.add_flag(name, man, spec.help); break;
       case OptionKind::flag:

@@ -215,8 +215,10 @@ TEST(OptionTable, HelpAndTheManualPageListEveryCommandLineOptionOnce) {
     EXPECT_EQ(!*spec.name, !(spec.hosts & kCommandLine));
     EXPECT_EQ(!*spec.key, !(spec.hosts & kPage));
     if (!*spec.name) continue;
-    const std::string inHelp = "--" + std::string(spec.name);
-    const std::string inMan = R"(\fB\-\-)" + roffed(spec.name) + R"(\fR)";
+    const std::string letter = *spec.letter ? "-" + std::string(spec.letter) : "";
+    const std::string inHelp = (letter.empty() ? "" : letter + ",") + "--" + spec.name;
+    const std::string inMan =
+        (letter.empty() ? "" : R"(\fB)" + roffed(letter) + R"(\fR, )") + R"(\fB\-\-)" + roffed(spec.name) + R"(\fR)";
     const std::size_t at =
         help.out.find(inHelp + " ") != std::string::npos ? help.out.find(inHelp + " ") : help.out.find(inHelp + "\n");
     if (spec.hidden) {
