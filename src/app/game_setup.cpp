@@ -1,6 +1,5 @@
 #include "app/game_setup.hpp"
 
-#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -8,6 +7,7 @@
 
 #include "ads/register.hpp"
 #include "adsdk/ads_sim.hpp"
+#include "app/option_table.hpp"
 #include "app/options.hpp"
 #include "engine/engine.hpp"
 #include "engine/trace.hpp"
@@ -85,30 +85,23 @@ bool setupEngine(Engine& e, const Options& o, const std::string& defaultSettings
   // tries. Offline, the manager may ask, but initialisation never completes.
   AdsSimSettings ads;
   if (!safeControls(e.settings())) ads.closeWorldSide = 0;
-  if (o.adsNetwork == "offline") {
-    ads.offlineUntil = AdsSimSettings::kForever;
-  } else if (o.adsNetwork == "flaky") {
-    ads.offlineUntil = 10;
-  } else if (o.adsNetwork != "online") {
-    e.log().error("--ads-network " + o.adsNetwork + ": expected online, offline or flaky");
-    return false;
-  }
-  if (o.adsFail == "always") {
-    ads.fail = AdsSimSettings::Fail::always;
-  } else if (o.adsFail != "never") {
-    int n = 0;
-    const char* end = o.adsFail.data() + o.adsFail.size();
-    const auto [at, ec] = std::from_chars(o.adsFail.data(), end, n);
-    if (ec != std::errc() || at != end || n < 1) {
-      e.log().error("--ads-fail " + o.adsFail + ": expected never, always or a whole number from 1");
+  // Options may come from code as well as from a parser: the table's rules again.
+  for (const std::string& why : {optionError("ads-network", o.adsNetwork), optionError("ads-fail", o.adsFail),
+                                 optionError("ads-latency", o.adsLatency)}) {
+    if (!why.empty()) {
+      e.log().error(why);
       return false;
     }
-    ads.fail = AdsSimSettings::Fail::everyNth;
-    ads.failEvery = n;
   }
-  if (!(o.adsLatency >= 0)) {
-    e.log().error("--ads-latency: expected seconds from 0");
-    return false;
+  if (o.adsNetwork == "offline") ads.offlineUntil = AdsSimSettings::kForever;
+  if (o.adsNetwork == "flaky") ads.offlineUntil = 10;
+  OptionValue fail;
+  readOption(*optionNamed("ads-fail"), o.adsFail, fail);
+  if (o.adsFail == "always") {
+    ads.fail = AdsSimSettings::Fail::always;
+  } else if (fail.whole > 0) {  // every n-th
+    ads.fail = AdsSimSettings::Fail::everyNth;
+    ads.failEvery = static_cast<int>(fail.whole);
   }
   ads.latency = o.adsLatency;
   plugInAds(e, std::make_unique<AdsSim>(ads));

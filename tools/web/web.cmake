@@ -33,7 +33,7 @@ add_custom_command(OUTPUT "${BAH_COMMANDS_HPP}" "${BAH_COMMANDS_JS}"
   VERBATIM)
 
 add_executable(build-a-house ${BAH_LAYER_SOURCES} "${BAH_COMMANDS_HPP}"
-  src/app/game_setup.cpp src/app/autoplay.cpp src/app/run_driver.cpp src/app/monkey.cpp src/app/screenshots.cpp)
+  src/app/option_table.cpp src/app/game_setup.cpp src/app/autoplay.cpp src/app/run_driver.cpp src/app/monkey.cpp src/app/screenshots.cpp)
 target_include_directories(build-a-house PRIVATE src "${BAH_WEB_INCLUDE}")
 # The scene loader catches the JSON parser's errors: a broken file is one
 # error line, as on the other back ends, not a stopped page. The browsers' own
