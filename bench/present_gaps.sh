@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The longest gap between presented frames over the first six seconds of the
+# menu in a window under Xvfb (Mesa's llvmpipe), from a warm picture store and
+# from an empty one, beside the same for a second game binary (a peer: say,
+# the build before a change) measured in the same runs, interleaved.
+#   taskset -c N bench/present_gaps.sh [RUNS] [PEER_BINARY]     (default 5)
+# Prints each run's longest gap and the number over 50 ms, then medians.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-5}
+peer=${2:-}
+game=${BAH_GAME:-build/release/build-a-house}
+[ -x "$game" ] || { echo "build first: cmake --preset release && cmake --build --preset release"; exit 1; }
+command -v xvfb-run >/dev/null || { echo "needs xvfb-run (Debian's xvfb)"; exit 1; }
+median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+cache=$(mktemp -d)
+trap 'rm -rf "$cache"' EXIT
+export XDG_CACHE_HOME=$cache
+# One line per run: "LONGEST_MS OVER_50".
+gaps() {
+  xvfb-run -a -s "-screen 0 1280x720x24" env BAH_REPORT_PRESENTS=6 "$1" --seconds 6.5 2>/dev/null |
+    sed -n 's/^presents: .* longest gap \([0-9.]*\) ms (frame [0-9]*), \([0-9]*\) over 50 ms$/\1 \2/p'
+}
+bins=("$game")
+[ -n "$peer" ] && bins+=("$peer")
+for b in "${bins[@]}"; do gaps "$b" >/dev/null; done  # Mesa's shader cache, the picture store
+declare -A warm cold
+for i in $(seq "$runs"); do
+  for b in "${bins[@]}"; do
+    warm[$b]+="$(gaps "$b")"$'\n'
+    rm -rf "$cache/build-a-house"
+    cold[$b]+="$(gaps "$b")"$'\n'
+  done
+done
+for b in "${bins[@]}"; do
+  for kind in warm cold; do
+    declare -n runs_of=$kind
+    lines=$(printf '%s' "${runs_of[$b]}" | sed '/^$/d')
+    echo "$b, $kind picture store: longest gaps ms: $(echo "$lines" | cut -d' ' -f1 | tr '\n' ' ')" \
+      "| over 50 ms: $(echo "$lines" | cut -d' ' -f2 | tr '\n' ' ')| median longest $(echo "$lines" | cut -d' ' -f1 | median) ms"
+  done
+done
