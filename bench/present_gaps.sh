@@ -5,6 +5,7 @@
 # the build before a change) measured in the same runs, interleaved.
 #   taskset -c N bench/present_gaps.sh [RUNS] [PEER_BINARY]     (default 5)
 # Prints each run's longest gap and the number over 50 ms, then medians.
+# Pinned to one core, the sound's helper thread shares it with the frames.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
@@ -13,6 +14,9 @@ game=${BAH_GAME:-build/release/build-a-house}
 [ -x "$game" ] || { echo "build first: cmake --preset release && cmake --build --preset release"; exit 1; }
 command -v xvfb-run >/dev/null || { echo "needs xvfb-run (Debian's xvfb)"; exit 1; }
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+# Without a sound card the device would fail at once; SDL's disk driver opens
+# as a card does (and the music is decoded), unless a driver is named.
+if [ -z "${SDL_AUDIODRIVER:-}" ]; then export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null; fi
 cache=$(mktemp -d)
 trap 'rm -rf "$cache"' EXIT
 export XDG_CACHE_HOME=$cache
@@ -23,6 +27,7 @@ gaps() {
 }
 bins=("$game")
 [ -n "$peer" ] && bins+=("$peer")
+echo "== machine: $(getconf _NPROCESSORS_ONLN) cores (this run on $(nproc)), $(sed -n "s/^model name\s*: //p" /proc/cpuinfo | head -1); load: $(cut -d" " -f1-3 /proc/loadavg)"
 for b in "${bins[@]}"; do gaps "$b" >/dev/null; done  # Mesa's shader cache, the picture store
 declare -A warm cold
 for i in $(seq "$runs"); do
