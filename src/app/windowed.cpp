@@ -246,6 +246,7 @@ class WindowLoop {
   void firstPresented();
   void openSound();
   void followSound();
+  void endSound();
 
   Window& w_;
   SdlDevice& device_;
@@ -344,6 +345,10 @@ void WindowLoop::followSound() {
   if (audio_.opening()) audio_.poll();
 }
 
+// The run is over: what the drivers print while opening comes before the
+// run's last line.
+void WindowLoop::endSound() { audio_.stopOpening(); }
+
 // For the smoothness benchmark: BAH_REPORT_PRESENTS=SECONDS prints, at the
 // end, the gaps between presented frames over that long after the first.
 PresentLog::PresentLog() {
@@ -391,6 +396,7 @@ void WindowLoop::run(RunDriver& driver, FramePacer& pace) {
     if (!presented_) firstPresented();
     if (driver.over()) break;
   }
+  endSound();
 }
 
 }  // namespace

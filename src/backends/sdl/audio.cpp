@@ -16,14 +16,24 @@ bool SdlAudio::openDevice(Log& log) {
 
 void SdlAudio::startOpening(Log& log) {
   log_ = &log;
-  if (open_ || helper_.joinable() || helperDone_) return;
+  if (open_ || helper_ || helperDone_) return;
   for (auto& [source, sound] : waiting_)
     if (std::find(wanted_.begin(), wanted_.end(), sound.clip) == wanted_.end()) wanted_.push_back(sound.clip);
-  helper_ = std::thread([this] { helperError_ = openOnHelper(); });
+  helper_ = SDL_CreateThread(
+      [](void* self) {
+        auto* audio = static_cast<SdlAudio*>(self);
+        audio->helperError_ = audio->openOnHelper(true);
+        return 0;
+      },
+      "bah-sound", this);
+  if (!helper_) {  // no thread to spare: open it here, as before
+    helperError_ = openOnHelper(false);
+    finishTaken();
+  }
 }
 
 // SDL keeps its error text per thread: it is read here, on the helper.
-std::string SdlAudio::openOnHelper() {
+std::string SdlAudio::openOnHelper(bool helper) {
   std::string why;
   if (!mix_.load(mixerFile_.c_str(), why)) {
     std::lock_guard<std::mutex> done(lock_);
@@ -45,7 +55,7 @@ std::string SdlAudio::openOnHelper() {
   mix_.AllocateChannels(kChannels);
   // Decoding gives way to the frames on a busy or single core. Only now: the
   // mixer's own thread, made by the open, would have kept a lowered priority.
-  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+  if (helper) SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
   // The waiting sounds' clips (the music's takes tens of milliseconds to
   // decode), and any asked for meanwhile, until there are none left.
   for (std::size_t next = 0;;) {
@@ -65,7 +75,7 @@ std::string SdlAudio::openOnHelper() {
 }
 
 bool SdlAudio::poll() {
-  if (!helper_.joinable()) return open_;
+  if (!helper_) return open_;
   {
     std::lock_guard<std::mutex> check(lock_);
     if (!helperDone_) return false;
@@ -75,8 +85,13 @@ bool SdlAudio::poll() {
 }
 
 void SdlAudio::finishOpening() {
-  if (!helper_.joinable()) return;
-  helper_.join();
+  if (!helper_) return;
+  SDL_WaitThread(helper_, nullptr);
+  helper_ = nullptr;
+  finishTaken();
+}
+
+void SdlAudio::finishTaken() {
   for (Decoded& d : decoded_) {
     if (!d.error.empty() && log_) log_->error(d.error);
     clips_.emplace(d.name, d.chunk);
@@ -99,9 +114,13 @@ void SdlAudio::finishOpening() {
   if (paused_) mix_.Pause(-1);
 }
 
-SdlAudio::~SdlAudio() {
+void SdlAudio::stopOpening() {
   quitting_ = true;
   finishOpening();
+}
+
+SdlAudio::~SdlAudio() {
+  stopOpening();
   if (!open_) return;
   mix_.HaltChannel(-1);
   for (auto& [name, chunk] : clips_)
@@ -162,7 +181,7 @@ void SdlAudio::play(ObjectId source, const SoundSource& sound) {
     auto same = std::find_if(waiting_.begin(), waiting_.end(), [&](auto& w) { return w.first == source; });
     if (same != waiting_.end()) waiting_.erase(same);
     waiting_.emplace_back(source, sound);
-    if (helper_.joinable()) {
+    if (helper_) {
       std::lock_guard<std::mutex> ask(lock_);
       if (!helperDone_ && std::find(wanted_.begin(), wanted_.end(), sound.clip) == wanted_.end())
         wanted_.push_back(sound.clip);

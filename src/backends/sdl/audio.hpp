@@ -5,7 +5,6 @@
 #include <atomic>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -42,7 +41,10 @@ class SdlAudio final : public AudioOut {
   // Between frames: once the helper is done, the waiting sounds start.
   // True when the device is open.
   bool poll();
-  bool opening() const { return helper_.joinable(); }
+  bool opening() const { return helper_ != nullptr; }
+  // The game is ending: waits for an open under way (bounded by the
+  // drivers' probing) without decoding or starting anything more.
+  void stopOpening();
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
@@ -65,9 +67,11 @@ class SdlAudio final : public AudioOut {
   // Reads and decodes a clip: null, and why in `error`, if it cannot.
   Mix_Chunk* decode(const std::string& name, std::string& error) const;
   int claim(ObjectId source);
-  // The helper's work: empty, or the line saying why the game plays silent.
-  std::string openOnHelper();
+  // The helper's work (or this thread's, without one): empty, or the line
+  // saying why the game plays silent.
+  std::string openOnHelper(bool helper);
   void finishOpening();  // joins the helper and takes what it made
+  void finishTaken();    // takes what the helper made
 
   SceneLoader paths_;
   std::string mixerFile_;
@@ -86,8 +90,9 @@ class SdlAudio final : public AudioOut {
   std::vector<std::string> wanted_;
   bool helperDone_ = false;
   std::atomic<bool> quitting_{false};  // the game is closing: decode nothing more
-  // The helper's alone until it is joined.
-  std::thread helper_;
+  // The helper's alone until it is joined. An SDL thread: SDL frees what it
+  // keeps per thread (its error text) when one of its own threads ends.
+  SDL_Thread* helper_ = nullptr;
   std::string helperError_;
   struct Decoded {
     std::string name;
