@@ -3,10 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include "engine/files.hpp"
 #include "engine/log.hpp"
 
 namespace bah {
+
+namespace {
+// A quarter of a busy core for the helper beside the frames (nice 0).
+[[maybe_unused]] constexpr int kDecodeNice = 5;
+}  // namespace
 
 bool SdlAudio::openDevice(Log& log) {
   startOpening(log);
@@ -53,9 +64,13 @@ std::string SdlAudio::openOnHelper(bool helper) {
     return "sound: no audio device, playing silent (" + why + ")";
   }
   mix_.AllocateChannels(kChannels);
-  // Decoding gives way to the frames on a busy or single core. Only now: the
-  // mixer's own thread, made by the open, would have kept a lowered priority.
-  if (helper) SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+  // Decoding gives way to the frames on a busy or single core, but not
+  // entirely: at SDL's lowest priority a core the frames keep busy left the
+  // music waiting for seconds. Only now: the mixer's own thread, made by the
+  // open, would have kept a lowered priority.
+#ifdef __linux__
+  if (helper) setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kDecodeNice);
+#endif
   // The waiting sounds' clips (the music's takes tens of milliseconds to
   // decode), and any asked for meanwhile, until there are none left.
   for (std::size_t next = 0;;) {
