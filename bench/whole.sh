@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process figures, each beside a floor measured in the same run:
 #  - the autoplay game headless, menu to finale at 60 fps, timed by hyperfine
-#    (warm-up, RUNS runs) beside a headless start that plays one frame; the
+#    (warm-up, 3 x RUNS runs) beside a headless start that plays one frame; the
 #    game's own clock over the wall clock gives "faster than real time";
 #  - peak memory headless and windowed, beside a bare SDL window;
 #  - start-up to the first presented menu frame in a window under Xvfb, from
@@ -28,13 +28,20 @@ echo "== whole game headless, autoplay menu to finale at 60 fps, beside a headle
 play=("$game" --headless --autoplay --autoplay-end stay --seed 7)
 start=("$game" --headless --seconds 0.02 --seed 7)
 game_s=$("${play[@]}" | sed -n 's/^game time: \([0-9.]*\) s/\1/p')
-hyperfine -N --style none --warmup 3 --runs "$runs" --export-json "$work/headless.json" \
+# Each run is a few tens of milliseconds, as long as the start itself: three
+# times the runs, or the other cores' load decides the median.
+hyperfine -N --style none --warmup 5 --runs $((runs * 3)) --export-json "$work/headless.json" \
   "${play[*]}" "${start[*]}" >/dev/null
 wall=$(hmedian "$work/headless.json" 0)
 floor=$(hmedian "$work/headless.json" 1)
-awk -v g="$game_s" -v w="$wall" -v f="$floor" 'BEGIN {
+# The fastest runs too: on a shared machine the other cores' load moves the
+# median of runs this short more than it moves the fastest.
+wall_min=$(jq -r '.results[0].min' "$work/headless.json")
+floor_min=$(jq -r '.results[1].min' "$work/headless.json")
+awk -v g="$game_s" -v w="$wall" -v f="$floor" -v wm="$wall_min" -v fm="$floor_min" 'BEGIN {
   printf "play-through: %.1f ms wall (median of runs), %.1f s of game: %.0fx real time   (target >= 2000x)\n", w * 1000, g, g / w
   printf "start of one frame (the floor): %.1f ms; play-through / start: %.2f; without the start: %.0fx real time\n", f * 1000, w / f, g / (w - f)
+  printf "fastest runs: play-through %.1f ms, start %.1f ms: %.2f; %.0fx real time\n", wm * 1000, fm * 1000, wm / fm, g / wm
 }'
 rss=()
 for i in $(seq "$runs"); do rss+=("$({ /usr/bin/time -f "%M" "${play[@]}" >/dev/null; } 2>&1 | tail -1)"); done
