@@ -20,10 +20,10 @@ if [ -z "${SDL_AUDIODRIVER:-}" ]; then export SDL_AUDIODRIVER=disk SDL_DISKAUDIO
 cache=$(mktemp -d)
 trap 'rm -rf "$cache"' EXIT
 export XDG_CACHE_HOME=$cache
-# One line per run: "LONGEST_MS OVER_50".
+# One line per run: "LONGEST_MS OVER_50 FRAME" (the frame after the longest gap).
 gaps() {
   xvfb-run -a -s "-screen 0 1280x720x24" env BAH_REPORT_PRESENTS=6 "$1" --seconds 6.5 2>/dev/null |
-    sed -n 's/^presents: .* longest gap \([0-9.]*\) ms (frame [0-9]*), \([0-9]*\) over 50 ms$/\1 \2/p'
+    sed -n 's/^presents: .* longest gap \([0-9.]*\) ms (frame \([0-9]*\)), \([0-9]*\) over 50 ms$/\1 \3 \2/p'
 }
 bins=("$game")
 [ -n "$peer" ] && bins+=("$peer")
@@ -42,6 +42,7 @@ for b in "${bins[@]}"; do
     declare -n runs_of=$kind
     lines=$(printf '%s' "${runs_of[$b]}" | sed '/^$/d')
     echo "$b, $kind picture store: longest gaps ms: $(echo "$lines" | cut -d' ' -f1 | tr '\n' ' ')" \
-      "| over 50 ms: $(echo "$lines" | cut -d' ' -f2 | tr '\n' ' ')| median longest $(echo "$lines" | cut -d' ' -f1 | median) ms"
+      "| over 50 ms: $(echo "$lines" | cut -d' ' -f2 | tr '\n' ' ')| at frame: $(echo "$lines" | cut -d' ' -f3 | tr '\n' ' ')" \
+      "| median longest $(echo "$lines" | cut -d' ' -f1 | median) ms"
   done
 done
