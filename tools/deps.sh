@@ -13,8 +13,9 @@ BAH_PACKAGES=(
   dpkg-dev binutils file
 )
 # The benchmarks (built where BAH_BENCH is on, as in the release preset):
-# Google Benchmark, and tweeny as the tween benchmark's peer.
-BAH_BENCH_PACKAGES=(libbenchmark-dev libtweeny-dev)
+# Google Benchmark, tweeny as the tween benchmark's peer, and hyperfine for
+# bench/whole.sh's whole-process timings; valgrind for the tween step counts.
+BAH_BENCH_PACKAGES=(libbenchmark-dev libtweeny-dev hyperfine valgrind)
 BAH_PACKAGES+=("${BAH_BENCH_PACKAGES[@]}")
 # The web page: its build (tools/web/build.sh) and its browser test (tests/web/run.sh).
 BAH_WEB_BUILD_PACKAGES=(cmake ninja-build nlohmann-json3-dev emscripten node-acorn)

@@ -207,6 +207,21 @@ class FramePacer {
   Uint64 last_ = 0;
 };
 
+// The gaps between presented frames, when asked for.
+class PresentLog {
+ public:
+  PresentLog();
+  ~PresentLog();
+  PresentLog(const PresentLog&) = delete;
+  PresentLog& operator=(const PresentLog&) = delete;
+  void presented();
+
+ private:
+  double seconds_ = 0;
+  Uint64 first_ = 0, last_ = 0;
+  std::vector<double> gaps_;
+};
+
 // The window's side of a run: its events in, its frames out.
 class WindowLoop {
  public:
@@ -229,6 +244,9 @@ class WindowLoop {
   void followPause(FramePacer& pace);
   void present();
   void firstPresented();
+  void openSound();
+  void followSound();
+  void endSound();
 
   Window& w_;
   SdlDevice& device_;
@@ -240,6 +258,7 @@ class WindowLoop {
   WindowState state_;
   bool paused_ = false;
   bool presented_ = false;
+  PresentLog presents_;
 };
 
 bool WindowLoop::pumpEvents() {
@@ -300,6 +319,7 @@ void WindowLoop::present() {
   view_.draw(engine_.viewport());
   if (paused_ && state_.portrait()) view_.drawTurnHint();
   SDL_RenderPresent(w_.renderer);
+  presents_.presented();
 }
 
 void WindowLoop::firstPresented() {
@@ -311,16 +331,60 @@ void WindowLoop::firstPresented() {
     std::printf("first frame at: %lld\n", static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
     std::fflush(stdout);
   }
-  // Opening a sound device can take a tenth of a second, and the icon is
-  // rasterised from a picture: the menu shows first.
+  // The icon is rasterised from a picture: the menu shows first.
   setIcon(w_.window, engine_.loader());
-  audio_.openDevice(engine_.log());
+  openSound();
+}
+
+// Loading SDL_mixer and probing the devices takes about a tenth of a second:
+// on a helper thread, so the menu's intro runs on meanwhile.
+void WindowLoop::openSound() { audio_.startOpening(engine_.log()); }
+
+// Between frames: the sounds asked for so far start once the device is open.
+void WindowLoop::followSound() {
+  if (audio_.opening()) audio_.poll();
+}
+
+// The run is over: what the drivers print while opening comes before the
+// run's last line.
+void WindowLoop::endSound() { audio_.stopOpening(); }
+
+// For the smoothness benchmark: BAH_REPORT_PRESENTS=SECONDS prints, at the
+// end, the gaps between presented frames over that long after the first.
+PresentLog::PresentLog() {
+  if (const char* s = std::getenv("BAH_REPORT_PRESENTS")) seconds_ = std::atof(s);
+}
+
+void PresentLog::presented() {
+  if (seconds_ <= 0) return;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  if (first_ == 0) {
+    first_ = last_ = now;
+    return;
+  }
+  if (static_cast<double>(now - first_) / freq > seconds_) return;
+  gaps_.push_back(static_cast<double>(now - last_) * 1000.0 / freq);
+  last_ = now;
+}
+
+PresentLog::~PresentLog() {
+  if (seconds_ <= 0 || gaps_.empty()) return;
+  const auto worst = std::max_element(gaps_.begin(), gaps_.end());
+  const auto over = std::count_if(gaps_.begin(), gaps_.end(), [](double g) { return g > 50; });
+  std::printf("presents: %zu in %.1f s after the first, longest gap %.1f ms (frame %td), %td over 50 ms\n",
+              gaps_.size(), seconds_, *worst, worst - gaps_.begin() + 2, over);
+  std::printf("present gaps ms:");
+  for (double g : gaps_) std::printf(" %.1f", g);
+  std::printf("\n");
+  std::fflush(stdout);
 }
 
 void WindowLoop::run(RunDriver& driver, FramePacer& pace) {
   pace.restart();
   while (pumpEvents()) {
     followPause(pace);
+    followSound();
     if (paused_) {
       if (state_.visible()) present();
       continue;
@@ -332,6 +396,7 @@ void WindowLoop::run(RunDriver& driver, FramePacer& pace) {
     if (!presented_) firstPresented();
     if (driver.over()) break;
   }
+  endSound();
 }
 
 }  // namespace

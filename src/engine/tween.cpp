@@ -21,8 +21,10 @@ bool sameCommand(const TweenArgs& x, const TweenArgs& y) {
 }
 
 // How far ahead a step asks for its object's cache line: enough to hide a
-// miss to memory behind the curves of the tweens in between.
-constexpr std::size_t kPrefetchAhead = 16;
+// miss to memory behind the curves of the tweens in between. At 16 a cheap
+// curve over a million tweens still waited on memory (2.1x the flat floor,
+// 1.5x at 64); far beyond 64 the lines asked for start to push out each other.
+constexpr std::size_t kPrefetchAhead = 64;
 }  // namespace
 
 void TweenSystem::add(ObjectId target, TweenKind kind, const TweenArgs& args) {

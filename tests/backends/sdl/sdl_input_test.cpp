@@ -278,6 +278,69 @@ TEST_F(SdlSound, AClipThatCannotBeReadIsReportedOnce) {
   EXPECT_EQ(audio_.channelOf(a), -1);
 }
 
+// The window opens the device on a helper thread after its first frame; each
+// case has a mixer of its own (the mixer's channels are the process's).
+class SdlSoundOpening : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("SDL_AUDIODRIVER")) {
+      SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+      SDL_setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    }
+    ASSERT_TRUE(h_.engine().loadScene(0)) << ::testing::PrintToString(h_.errors());
+  }
+  test::Harness h_{kFixture, false};
+};
+
+// The window opens the device on a helper thread after its first frame.
+// Each source's latest sound asked for before then, one-shot or loop, starts
+// when the device opens, with the mute and pause asked for meanwhile; a
+// sound stopped meanwhile does not.
+TEST_F(SdlSoundOpening, SoundsAskedWhileItOpensStartWhenItDoes) {
+  SdlAudio audio(kFixture);
+  const ObjectId music = h_.find("beep"), tap = h_.find("truck");
+  const ObjectId stopped = h_.world().create("stopped"), twice = h_.world().create("twice");
+  const ObjectId during = h_.world().create("during");
+  audio.play(music, SoundSource{"click.wav", true, 1});
+  audio.play(tap, SoundSource{"click.wav", false, 1});
+  audio.play(stopped, SoundSource{"click.wav", true, 1});
+  audio.stop(stopped);
+  audio.play(twice, SoundSource{"click.wav", true, 0.25f});
+  audio.play(twice, SoundSource{"click.wav", true, 0.5f});
+  audio.setMuted(true);
+  audio.startOpening(h_.engine().log());
+  audio.play(during, SoundSource{"click.wav", true, 1});  // while it opens, or just after
+  audio.pause();
+  const Uint64 deadline = SDL_GetTicks64() + 10000;
+  while (!audio.poll() && audio.opening() && SDL_GetTicks64() < deadline) SDL_Delay(1);
+  EXPECT_FALSE(audio.opening());
+  if (!audio.open()) GTEST_SKIP() << "no audio driver here: " << ::testing::PrintToString(h_.errors());
+  const MixerLibrary& m = audio.mixer();
+  for (ObjectId s : {music, tap, twice, during}) EXPECT_GE(audio.channelOf(s), 0) << "a waiting sound was lost";
+  EXPECT_EQ(audio.channelOf(stopped), -1) << "a sound stopped before the device opened played";
+  EXPECT_TRUE(m.Playing(audio.channelOf(music)));
+  EXPECT_EQ(m.Volume(audio.channelOf(twice), -1), MIX_MAX_VOLUME / 2) << "not the source's latest sound";
+  EXPECT_EQ(m.MasterVolume(-1), 0) << "the mute asked for while opening was lost";
+  audio.resume();
+  EXPECT_TRUE(h_.errors().empty()) << ::testing::PrintToString(h_.errors());
+}
+
+// Quitting while the device opens: the helper is waited for (the open
+// takes a tenth of a second) and decodes nothing more; no crash, no hang.
+TEST_F(SdlSoundOpening, QuittingWhileItOpensEndsPromptly) {
+  for (int i = 0; i < 5; ++i) {
+    const Uint64 start = SDL_GetTicks64();
+    {
+      SdlAudio audio(kFixture);
+      audio.play(h_.find("beep"), SoundSource{"click.wav", true});
+      audio.startOpening(h_.engine().log());
+      if (i % 2) SDL_Delay(static_cast<Uint32>(i));
+    }
+    EXPECT_LT(SDL_GetTicks64() - start, 5000u) << i;
+  }
+  EXPECT_TRUE(h_.errors().empty()) << ::testing::PrintToString(h_.errors());
+}
+
 // Without the mixer library the game plays silent: one line says why, and
 // nothing asked of the sound afterwards reaches the missing functions.
 TEST(SdlSoundWithoutMixer, SaysSoOnceAndPlaysSilent) {
@@ -295,6 +358,10 @@ TEST(SdlSoundWithoutMixer, SaysSoOnceAndPlaysSilent) {
     {
       SdlAudio audio(kFixture, c.file);
       audio.play(a, SoundSource{"click.wav", true});  // a loop waiting for the device
+      audio.startOpening(h.engine().log());
+      const Uint64 deadline = SDL_GetTicks64() + 10000;
+      while (audio.opening() && !audio.poll() && SDL_GetTicks64() < deadline) SDL_Delay(1);
+      EXPECT_FALSE(audio.opening()) << c.what;
       EXPECT_FALSE(audio.openDevice(h.engine().log())) << c.what;
       EXPECT_FALSE(audio.open()) << c.what;
       EXPECT_FALSE(audio.mixer().loaded()) << c.what;
