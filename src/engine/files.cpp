@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <random>
 
 namespace bah {
@@ -100,6 +102,29 @@ bool writeAll(int fd, std::string_view data) {
     at += static_cast<std::size_t>(n);
   }
   return true;
+}
+
+std::string replaceFile(const std::string& path, std::string_view text) {
+  std::error_code ec;
+  const std::filesystem::path target(path);
+  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+  std::string tmp;
+  const int fd = createUnique(path + ".tmp", tmp);
+  bool wrote = fd >= 0 && writeAll(fd, text);
+  // On the disk before the rename: after a power cut the old file or the whole new one.
+  if (wrote) wrote = ::fsync(fd) == 0;
+  int why = wrote ? 0 : errno;
+  if (fd >= 0 && ::close(fd) != 0 && wrote) {
+    wrote = false;
+    why = errno;
+  }
+  if (wrote && ::rename(tmp.c_str(), path.c_str()) != 0) {
+    wrote = false;
+    why = errno;
+  }
+  if (wrote) return {};
+  if (fd >= 0) ::unlink(tmp.c_str());
+  return std::strerror(why);
 }
 
 }  // namespace bah

@@ -40,4 +40,10 @@ int createUnique(const std::string& prefix, std::string& made, int mode = 0644, 
 // with errno set (ENOSPC, EFBIG, EIO) when the device took less.
 bool writeAll(int fd, std::string_view data);
 
+// Puts `text` at `path` whole or not at all: a temp file of its own beside it
+// (`path` + ".tmp." and a random tail), synced, then renamed over it, so a
+// crash leaves the old file or the new one and two copies of the game never
+// share a temp file. Makes the folder if need be. Empty, or why not (strerror).
+std::string replaceFile(const std::string& path, std::string_view text);
+
 }  // namespace bah

@@ -90,30 +90,13 @@ bool Settings::save() {
   nlohmann::json j = nlohmann::json::object();
   for (auto& entry : values_) std::visit([&](auto& x) { j[entry.first] = x; }, entry.second);
   std::error_code ec;
-  const std::filesystem::path target(path_);
-  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
   // What older copies of the game left at their one fixed name.
   std::filesystem::remove(path_ + ".tmp", ec);
   // Texts from the game that are not UTF-8 are written with U+FFFD, not thrown on.
   const std::string text = j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
-  std::string tmp;
-  const int fd = createUnique(path_ + ".tmp", tmp);
-  bool wrote = fd >= 0 && writeAll(fd, text);
-  // On the disk before the rename: after a power cut the old file or the whole new one.
-  if (wrote) wrote = ::fsync(fd) == 0;
-  int why = wrote ? 0 : errno;
-  if (fd >= 0 && ::close(fd) != 0 && wrote) {
-    wrote = false;
-    why = errno;
-  }
-  if (wrote && ::rename(tmp.c_str(), path_.c_str()) != 0) {
-    wrote = false;
-    why = errno;
-  }
-  if (!wrote) {
-    if (fd >= 0) ::unlink(tmp.c_str());
+  if (const std::string why = replaceFile(path_, text); !why.empty()) {
     // Once until a write goes through again: a mute button pressed ten times says it once.
-    if (log_ && !failing_) log_->error(path_ + ": cannot write settings (" + std::strerror(why) + ")");
+    if (log_ && !failing_) log_->error(path_ + ": cannot write settings (" + why + ")");
     failing_ = true;
     return false;
   }

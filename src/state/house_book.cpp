@@ -1,17 +1,12 @@
 #include "state/house_book.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
 
+#include "engine/files.hpp"
 #include "engine/log.hpp"
 
 namespace bah {
@@ -32,45 +27,6 @@ std::optional<Paint> paintNamed(const nlohmann::json& v) {
 std::string paintName(Paint p) {
   const auto i = static_cast<std::size_t>(p);
   return std::string(i < kPaintNames.size() ? kPaintNames[i] : kPaintNames[0]);
-}
-
-std::string tooLarge() {
-  std::string s = "is larger than ";
-  s += std::to_string(HouseBook::kMaxBytes / 1024);
-  s += " KB";
-  return s;
-}
-
-// The whole file into `text`; what was wrong, or empty. Only a regular file
-// is opened: a FIFO would block, a device read for ever.
-std::string readFile(const std::string& path, std::string& text, bool& missing) {
-  missing = false;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    // Only a file that is not there means no houses yet; one that cannot be
-    // looked at must not be written over.
-    missing = errno == ENOENT || errno == ENOTDIR;
-    return "cannot be read";
-  }
-  if (S_ISDIR(st.st_mode)) return "is a directory";
-  if (!S_ISREG(st.st_mode)) return "is not a regular file";
-  if (st.st_size > HouseBook::kMaxBytes) return tooLarge();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return "cannot be read";
-  std::string why;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) why = "is not a regular file";
-  text.clear();
-  char buf[4096];
-  while (why.empty()) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) why = "cannot be read";
-    if (n <= 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
-    if (text.size() > static_cast<std::size_t>(HouseBook::kMaxBytes)) why = tooLarge();
-  }
-  ::close(fd);
-  return why;
 }
 
 // Fills `out` from the file's JSON, oldest first; what was wrong, or empty.
@@ -109,16 +65,6 @@ std::string readHouses(const nlohmann::json& j, std::vector<House>& out) {
   return {};
 }
 
-bool writeAll(int fd, const std::string& text) {
-  for (std::size_t at = 0; at < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 HouseBook& HouseBook::instance(Engine& e) {
@@ -140,7 +86,7 @@ void HouseBook::open(const std::string& path, Log* log) {
   if (path.empty()) return;
   std::string text;
   bool missing = false;
-  std::string why = readFile(path, text, missing);
+  std::string why = readRegularFile(path, static_cast<std::size_t>(kMaxBytes), text, missing);
   if (missing) return;
   if (why.empty()) why = readHouses(nlohmann::json::parse(text, nullptr, false), houses_);
   if (!why.empty()) {
@@ -158,8 +104,7 @@ bool HouseBook::add(const House& h) {
   return save();
 }
 
-// A unique temp file beside the target, then a rename: a crash mid-write
-// leaves the old file or the whole new one, and two games never share a temp file.
+// Whole or not at all, as the settings are (replaceFile).
 bool HouseBook::save() {
   if (path_.empty()) return true;
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
@@ -167,22 +112,8 @@ bool HouseBook::save() {
     list.push_back({{"wall1", paintName(h.wall1)}, {"wall2", paintName(h.wall2)}, {"built", h.built}});
   const nlohmann::ordered_json j = {{"version", kVersion}, {"houses", list}};
   const std::string text = j.dump(2) + '\n';
-  std::error_code ec;
-  const std::filesystem::path target(path_);
-  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-  std::string tmp = path_ + ".XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
-  bool wrote = fd >= 0 && ::fchmod(fd, 0644) == 0 && writeAll(fd, text);
-  // On the disk before the rename: after a power cut the old file or the whole new one.
-  if (wrote) wrote = ::fsync(fd) == 0;
-  if (fd >= 0 && ::close(fd) != 0) wrote = false;
-  if (wrote) {
-    std::filesystem::rename(tmp, target, ec);
-    wrote = !ec;
-  }
-  if (!wrote) {
-    if (log_) log_->error(path_ + ": cannot write the houses" + (ec ? " (" + ec.message() + ")" : std::string()));
-    if (fd >= 0) std::filesystem::remove(tmp, ec);
+  if (const std::string why = replaceFile(path_, text); !why.empty()) {
+    if (log_) log_->error(path_ + ": cannot write the houses (" + why + ")");
     return false;
   }
   return true;

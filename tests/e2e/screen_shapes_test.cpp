@@ -15,6 +15,7 @@
 #include "app/autoplay.hpp"
 #include "app/game_setup.hpp"
 #include "common/harness.hpp"
+#include "common/screen_shapes.hpp"
 #include "interaction/child_guide.hpp"
 #include "interaction/drag.hpp"
 #include "state/game_manager.hpp"
@@ -22,31 +23,7 @@
 namespace bah::test {
 namespace {
 
-struct Shape {
-  const char* name;
-  int width, height;
-  Insets safe;
-};
-// Cases print by name in test output, not as raw bytes.
-void PrintTo(const Shape& c, std::ostream* os) { *os << c.name; }
-
-const Shape kShapes[] = {
-    {"tablet_4_3", 1024, 768, {}},
-    {"tablet_16_10", 1280, 800, {}},
-    {"hd_16_9", 1280, 720, {}},
-    {"phone_20_9_notch_left", 1600, 720, {88, 0, 0, 42}},
-    {"phone_19_5_9_notch_right", 1560, 720, {0, 0, 96, 36}},
-    {"wide_21_9", 1680, 720, {}},
-    {"square", 720, 720, {}},
-    {"tablet_4_3_rounded", 1024, 768, {24, 24, 24, 24}},
-};
-
-std::string show(const WorldRect& r) {
-  std::ostringstream s;
-  s.precision(3);
-  s << "[" << r.x0 << ", " << r.y0 << " .. " << r.x1 << ", " << r.y1 << "]";
-  return s.str();
-}
+const auto& kShapes = kDeviceShapes;
 
 // The box a touch lands in, widened to a fingertip as the engine does.
 WorldRect touchBox(const Engine& e, ObjectId id, const HitArea& h) {

@@ -18,6 +18,7 @@
 #include "app/autoplay.hpp"
 #include "app/game_setup.hpp"
 #include "common/harness.hpp"
+#include "common/screen_shapes.hpp"
 #include "shell/street.hpp"
 #include "state/game_manager.hpp"
 #include "state/house_book.hpp"
@@ -27,31 +28,11 @@ namespace {
 
 using Paint = GameManager::Paint;
 
-struct Shape {
-  const char* name;
-  int width, height;
-  Insets safe;
-};
-void PrintTo(const Shape& c, std::ostream* os) { *os << c.name; }
-
 // The shapes of the screen-shape test, and the desktop sizes the street was looked at in.
-const Shape kShapes[] = {
-    {"tablet_4_3", 1024, 768, {}},
-    {"tablet_16_10", 1280, 800, {}},
-    {"hd_16_9", 1280, 720, {}},
-    {"phone_20_9_notch_left", 1600, 720, {88, 0, 0, 42}},
-    {"phone_19_5_9_notch_right", 1560, 720, {0, 0, 96, 36}},
-    {"wide_21_9", 1680, 720, {}},
-    {"square", 720, 720, {}},
-    {"tablet_4_3_rounded", 1024, 768, {24, 24, 24, 24}},
-    {"ultrawide_2560", 2560, 1080, {}},
-};
-
-std::string show(const WorldRect& r) {
-  std::ostringstream s;
-  s.precision(3);
-  s << "[" << r.x0 << ", " << r.y0 << " .. " << r.x1 << ", " << r.y1 << "]";
-  return s.str();
+std::vector<Shape> shapes() {
+  std::vector<Shape> all(std::begin(kDeviceShapes), std::end(kDeviceShapes));
+  all.push_back({"ultrawide_2560", 2560, 1080, {}});
+  return all;
 }
 
 bool overlap(const WorldRect& a, const WorldRect& b) {
@@ -178,7 +159,7 @@ TEST_P(StreetShapes, HousesStandClearOfTheMenuWholeOrOutOfView) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, StreetShapes, ::testing::ValuesIn(kShapes),
+INSTANTIATE_TEST_SUITE_P(Shapes, StreetShapes, ::testing::ValuesIn(shapes()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StreetTest, ShowsTheNewestHousesInTheirColours) {
