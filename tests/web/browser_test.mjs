@@ -256,6 +256,18 @@ describe('a phone', () => {
     await context.close();
   });
 
+  test('a child who waits is shown the hand on Play, and a finger anywhere ends it', async () => {
+    const { page, context, problems } = await open('?trace=1', { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, phone: true });
+    await until(page, 'a hint at Play', () => window.bah.trace.some((l) => l.includes('"event":"hint"') && l.includes('"object":"play"')));
+    await until(page, 'the hand drawn', () => window.bah.probe('hintHand').alpha > 0.5);
+    // Bare sky, left of the builder and under the banner.
+    await page.touchscreen.tap(20, 150);
+    await until(page, 'the hand gone', () => window.bah.probe('hintHand').alpha === 0);
+    assert.equal(await page.evaluate(() => window.bah.probe('FillingBar').active), false, 'the tap started nothing');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   test('a double tap, a pinch, a long press or a drag off the canvas neither zooms, scrolls nor selects', async () => {
     // A 16:9 canvas on a wider phone: bars of page at its sides, off the canvas.
     const { page, context, problems } = await open('?w=1280&h=720', { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, phone: true });
