@@ -18,7 +18,7 @@ constexpr const char* kEnds[] = {"home", "replay", "stay"};
 constexpr const char* kSpan = "seconds above 0, at most 9e15";
 
 // The table. Options{} holds the same defaults (the option table test holds them to it).
-constexpr OptionSpec kTable[] = {
+constexpr OptionEntry kTable[] = {
     {.name = "help",
      .letter = "h",
      .kind = OptionKind::help,
@@ -289,8 +289,8 @@ bool readFlag(std::string_view v, bool& out) {
   return false;
 }
 
-bool isChoice(const OptionSpec& spec, std::string_view v) {
-  for (const char* c : spec.choices)
+bool isChoice(const OptionEntry& entry, std::string_view v) {
+  for (const char* c : entry.choices)
     if (v == c) return true;
   return false;
 }
@@ -319,16 +319,16 @@ std::string trimmedRange(double v) {
 
 }  // namespace
 
-std::span<const OptionSpec> optionTable() { return kTable; }
+std::span<const OptionEntry> optionTable() { return kTable; }
 
-const OptionSpec* optionNamed(std::string_view name) {
-  for (const OptionSpec& s : kTable)
+const OptionEntry* optionNamed(std::string_view name) {
+  for (const OptionEntry& s : kTable)
     if (*s.name && name == s.name) return &s;
   return nullptr;
 }
 
-const OptionSpec* optionKeyed(std::string_view key) {
-  for (const OptionSpec& s : kTable)
+const OptionEntry* optionKeyed(std::string_view key) {
+  for (const OptionEntry& s : kTable)
     if (*s.key && key == s.key) return &s;
   return nullptr;
 }
@@ -342,19 +342,19 @@ bool readWhole(std::string_view text, long long lo, long long hi, long long& out
   return true;
 }
 
-std::string readOption(const OptionSpec& spec, const std::string& text, OptionValue& out) {
-  const auto lo = static_cast<long long>(spec.lo), hi = static_cast<long long>(spec.hi);
+std::string readOption(const OptionEntry& entry, const std::string& text, OptionValue& out) {
+  const auto lo = static_cast<long long>(entry.lo), hi = static_cast<long long>(entry.hi);
   bool ok = true;
-  switch (spec.kind) {
+  switch (entry.kind) {
     case OptionKind::help:
     case OptionKind::version:
     case OptionKind::manPage: break;
     case OptionKind::flag: ok = readFlag(text, out.on); break;
     case OptionKind::whole: ok = readWhole(text, lo, hi, out.whole); break;
     case OptionKind::seed: ok = parseSeed(text, out.seed); break;
-    case OptionKind::seconds: ok = readNumber(text, spec.lo, spec.loIncluded, spec.hi, out.number); break;
-    case OptionKind::choice: ok = isChoice(spec, text); break;
-    case OptionKind::choiceOrWhole: ok = isChoice(spec, text) || readWhole(text, lo, hi, out.whole); break;
+    case OptionKind::seconds: ok = readNumber(text, entry.lo, entry.loIncluded, entry.hi, out.number); break;
+    case OptionKind::choice: ok = isChoice(entry, text); break;
+    case OptionKind::choiceOrWhole: ok = isChoice(entry, text) || readWhole(text, lo, hi, out.whole); break;
     case OptionKind::text: break;
     case OptionKind::folder: {
       // CLI11's words, as --assets has always said them.
@@ -365,21 +365,21 @@ std::string readOption(const OptionSpec& spec, const std::string& text, OptionVa
       if (!fs::is_directory(st)) return "Directory is actually a file: " + text;
       break;
     }
-    case OptionKind::four: ok = readFour(text, spec.lo, spec.hi, out.four); break;
+    case OptionKind::four: ok = readFour(text, entry.lo, entry.hi, out.four); break;
   }
-  if (!ok) return shortened(text) + ": expected " + spec.expected;
+  if (!ok) return shortened(text) + ": expected " + entry.expected;
   out.text = text;
   return {};
 }
 
-std::string optionTypeName(const OptionSpec& spec) {
-  switch (spec.kind) {
-    case OptionKind::whole: return "INT:INT in [" + trimmedRange(spec.lo) + " - " + trimmedRange(spec.hi) + "]";
+std::string optionTypeName(const OptionEntry& entry) {
+  switch (entry.kind) {
+    case OptionKind::whole: return "INT:INT in [" + trimmedRange(entry.lo) + " - " + trimmedRange(entry.hi) + "]";
     case OptionKind::seed: return "UINT";
     case OptionKind::seconds: return "FLOAT";
     case OptionKind::choice: {
       std::string s = "TEXT:{";
-      for (const char* c : spec.choices) s += std::string(s.back() == '{' ? "" : ",") + c;
+      for (const char* c : entry.choices) s += std::string(s.back() == '{' ? "" : ",") + c;
       return s + "}";
     }
     case OptionKind::choiceOrWhole:
@@ -391,21 +391,21 @@ std::string optionTypeName(const OptionSpec& spec) {
 }
 
 std::string optionError(std::string_view name, const std::string& text) {
-  const OptionSpec* spec = optionNamed(name);
-  if (!spec) return "--" + std::string(name) + ": no such option";
+  const OptionEntry* entry = optionNamed(name);
+  if (!entry) return "--" + std::string(name) + ": no such option";
   OptionValue v;
-  const std::string why = readOption(*spec, text, v);
+  const std::string why = readOption(*entry, text, v);
   return why.empty() ? why : "--" + std::string(name) + ": " + why;
 }
 
 std::string optionError(std::string_view name, double value) {
-  const OptionSpec* spec = optionNamed(name);
-  if (!spec) return "--" + std::string(name) + ": no such option";
-  if (std::isfinite(value) && (value > spec->lo || (spec->loIncluded && value == spec->lo)) && value <= spec->hi)
+  const OptionEntry* entry = optionNamed(name);
+  if (!entry) return "--" + std::string(name) + ": no such option";
+  if (std::isfinite(value) && (value > entry->lo || (entry->loIncluded && value == entry->lo)) && value <= entry->hi)
     return {};
   char buf[40];
   std::snprintf(buf, sizeof buf, "%g", value);
-  return "--" + std::string(name) + ": " + buf + ": expected " + spec->expected;
+  return "--" + std::string(name) + ": " + buf + ": expected " + entry->expected;
 }
 
 }  // namespace bah

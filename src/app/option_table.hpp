@@ -61,7 +61,7 @@ struct OptionTarget {
   PageOptions& page;
 };
 
-struct OptionSpec {
+struct OptionEntry {
   const char* name = "";    // the command line's, without "--" ("" when only the page takes it)
   const char* key = "";     // the page address's ("" when the page does not take it)
   const char* letter = "";  // a one-letter name as well ("h" for -h)
@@ -78,17 +78,17 @@ struct OptionSpec {
 };
 
 // Every option of the command line and the page's address, in --help's order.
-std::span<const OptionSpec> optionTable();
+std::span<const OptionEntry> optionTable();
 // The entry of that name (`--name`'s) or page key; null when none.
-const OptionSpec* optionNamed(std::string_view name);
-const OptionSpec* optionKeyed(std::string_view key);
+const OptionEntry* optionNamed(std::string_view name);
+const OptionEntry* optionKeyed(std::string_view key);
 
 // The value's text checked by its option's rule: empty and `out` filled when
 // it holds, else "VALUE: expected RULE" (a long value cut short), the same
 // words wherever the value came from.
-std::string readOption(const OptionSpec& spec, const std::string& text, OptionValue& out);
+std::string readOption(const OptionEntry& entry, const std::string& text, OptionValue& out);
 // As --help and the manual page write what the option takes ("INT:INT in [0 - 99]"); empty for a flag.
-std::string optionTypeName(const OptionSpec& spec);
+std::string optionTypeName(const OptionEntry& entry);
 
 // The line for a value that is not the option's, as the command line words it
 // ("--ads-fail: 0: expected never, always or ..."); empty when the value holds.

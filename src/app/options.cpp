@@ -46,13 +46,13 @@ std::string manPage() {
     << ".PP\nIn a window F11 or Alt+Enter switches full screen and M mutes; the window's size, place and\n"
     << "full screen are kept for the next start unless given on the command line.\n"
     << ".SH OPTIONS\n";
-  for (const OptionSpec& spec : optionTable()) {
-    if (!(spec.hosts & kCommandLine) || spec.hidden) continue;
-    std::string names = R"(\fB\-\-)" + roff(spec.name) + "\\fR";
-    if (*spec.letter) names.insert(0, R"(\fB\-)" + std::string(spec.letter) + R"(\fR, )");
+  for (const OptionEntry& entry : optionTable()) {
+    if (!(entry.hosts & kCommandLine) || entry.hidden) continue;
+    std::string names = R"(\fB\-\-)" + roff(entry.name) + "\\fR";
+    if (*entry.letter) names.insert(0, R"(\fB\-)" + std::string(entry.letter) + R"(\fR, )");
     m << ".TP\n" << names;
-    if (const std::string type = optionTypeName(spec); !type.empty()) m << " \\fI" << roff(type) << "\\fR";
-    m << "\n" << roff(spec.help) << "\n";
+    if (const std::string type = optionTypeName(entry); !type.empty()) m << " \\fI" << roff(type) << "\\fR";
+    m << "\n" << roff(entry.help) << "\n";
   }
   m << ".SH FILES\n"
     << ".TP\n\\fI$XDG_DATA_HOME/BuildAHouse/build\\-a\\-house/settings.json\\fR (else under "
@@ -89,43 +89,43 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   PageOptions page;  // what only the page takes; unused here
   OptionTarget target{o, page};
   bool man = false;
-  for (const OptionSpec& spec : optionTable()) {
-    if (!(spec.hosts & kCommandLine)) continue;
-    const std::string name = (*spec.letter ? "-" + std::string(spec.letter) + "," : "") + "--" + spec.name;
+  for (const OptionEntry& entry : optionTable()) {
+    if (!(entry.hosts & kCommandLine)) continue;
+    const std::string name = (*entry.letter ? "-" + std::string(entry.letter) + "," : "") + "--" + entry.name;
     CLI::Option* opt = nullptr;
-    switch (spec.kind) {
-      case OptionKind::help: opt = app.set_help_flag(name, spec.help); break;
+    switch (entry.kind) {
+      case OptionKind::help: opt = app.set_help_flag(name, entry.help); break;
       case OptionKind::version:
-        opt = app.set_version_flag(name, std::string("build-a-house ") + BAH_VERSION, spec.help);
+        opt = app.set_version_flag(name, std::string("build-a-house ") + BAH_VERSION, entry.help);
         break;
-      case OptionKind::manPage: opt = app.add_flag(name, man, spec.help); break;
+      case OptionKind::manPage: opt = app.add_flag(name, man, entry.help); break;
       case OptionKind::flag:
         opt = app.add_flag_function(
             name,
-            [&target, &spec](std::int64_t n) {
+            [&target, &entry](std::int64_t n) {
               OptionValue v;
               v.on = n > 0;
-              spec.store(target, v);
+              entry.store(target, v);
             },
-            spec.help);
+            entry.help);
         break;
       default:
         opt = app.add_option_function<std::string>(
                      name,
-                     [&target, &spec](const std::string& text) {
+                     [&target, &entry](const std::string& text) {
                        OptionValue v;
-                       if (readOption(spec, text, v).empty()) spec.store(target, v);
+                       if (readOption(entry, text, v).empty()) entry.store(target, v);
                      },
-                     spec.help)
-                  ->type_name(optionTypeName(spec))
+                     entry.help)
+                  ->type_name(optionTypeName(entry))
                   ->check(CLI::Validator(
-                      [&spec](const std::string& text) {
+                      [&entry](const std::string& text) {
                         OptionValue v;
-                        return readOption(spec, text, v);
+                        return readOption(entry, text, v);
                       },
                       ""));
     }
-    if (spec.hidden) opt->group("");
+    if (entry.hidden) opt->group("");
   }
   try {
     app.parse(argc, argv);

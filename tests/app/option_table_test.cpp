@@ -78,7 +78,7 @@ struct Samples {
   std::vector<std::string> good, bad;
 };
 
-Samples samplesOf(const OptionSpec& s) {
+Samples samplesOf(const OptionEntry& s) {
   const auto n = [](double v) { return std::to_string(static_cast<long long>(v)); };
   switch (s.kind) {
     case OptionKind::flag: return {{"1", "0", "true", "off"}, {"maybe", "2"}};
@@ -112,11 +112,11 @@ Samples samplesOf(const OptionSpec& s) {
 // Every entry the table gives a host is taken by that host's parser with the
 // same result, and a value its rule refuses is refused by both with the same words.
 TEST(OptionTable, BothParsersTakeWhatTheTableSaysAndRefuseInTheSameWords) {
-  for (const OptionSpec& spec : optionTable()) {
-    const std::string name = std::string("--") + spec.name;
-    SCOPED_TRACE(*spec.name ? name : std::string("?") + spec.key);
-    const Samples samples = samplesOf(spec);
-    if (spec.kind == OptionKind::help || spec.kind == OptionKind::version || spec.kind == OptionKind::manPage) {
+  for (const OptionEntry& entry : optionTable()) {
+    const std::string name = std::string("--") + entry.name;
+    SCOPED_TRACE(*entry.name ? name : std::string("?") + entry.key);
+    const Samples samples = samplesOf(entry);
+    if (entry.kind == OptionKind::help || entry.kind == OptionKind::version || entry.kind == OptionKind::manPage) {
       EXPECT_EQ(commandLine({name}).code, 0);
       continue;
     }
@@ -125,47 +125,47 @@ TEST(OptionTable, BothParsersTakeWhatTheTableSaysAndRefuseInTheSameWords) {
       Options byPage;
       PageOptions page;
       std::string error;
-      if (spec.hosts & kPage) {
+      if (entry.hosts & kPage) {
         // The page's own ones that need another key with them get it.
-        std::string query = std::string(spec.key) + "=" + escaped(v);
-        if (spec.kind == OptionKind::whole && std::string(spec.key) == "w") query += "&h=240";
-        if (spec.kind == OptionKind::whole && std::string(spec.key) == "h") query += "&w=320";
-        if (std::string(spec.key) == "fast") query += "&fps=60";
+        std::string query = std::string(entry.key) + "=" + escaped(v);
+        if (entry.kind == OptionKind::whole && std::string(entry.key) == "w") query += "&h=240";
+        if (entry.kind == OptionKind::whole && std::string(entry.key) == "h") query += "&w=320";
+        if (std::string(entry.key) == "fast") query += "&fps=60";
         EXPECT_TRUE(optionsFromQuery(query, byPage, page, error)) << error;
         EXPECT_TRUE(page.ignored.empty());
       }
-      if (!(spec.hosts & kCommandLine)) continue;
+      if (!(entry.hosts & kCommandLine)) continue;
       // A flag is given or not on the command line; its value is the page's.
-      const CommandLineRun cli = commandLine(spec.kind == OptionKind::flag ? std::vector<std::string>{name}
-                                                                           : std::vector<std::string>{name, v});
+      const CommandLineRun cli = commandLine(entry.kind == OptionKind::flag ? std::vector<std::string>{name}
+                                                                            : std::vector<std::string>{name, v});
       EXPECT_FALSE(cli.code) << cli.err;
       EXPECT_EQ(cli.err, "");
-      if (spec.kind == OptionKind::flag && v != "1") continue;
-      if (spec.hosts & kPage) {
+      if (entry.kind == OptionKind::flag && v != "1") continue;
+      if (entry.hosts & kPage) {
         // The page's w and h came with their partner; the command line's alone.
         Options alone = byPage;
-        if (std::string(spec.key) == "w") alone.height = Options{}.height;
-        if (std::string(spec.key) == "h") alone.width = Options{}.width;
+        if (std::string(entry.key) == "w") alone.height = Options{}.height;
+        if (std::string(entry.key) == "h") alone.width = Options{}.width;
         EXPECT_EQ(describe(cli.o), describe(alone));
       }
-      if (v != spec.defaultText) {
+      if (v != entry.defaultText) {
         EXPECT_NE(describe(cli.o), describe(Options{})) << "the value went nowhere";
       }
     }
     for (const std::string& v : samples.bad) {
       SCOPED_TRACE("bad: \"" + v + "\"");
       OptionValue ignored;
-      const std::string why = readOption(spec, v, ignored);
+      const std::string why = readOption(entry, v, ignored);
       ASSERT_NE(why, "");
-      EXPECT_EQ(why, (v.size() > 24 ? v.substr(0, 20) + "..." : v) + ": expected " + spec.expected);
-      if (spec.hosts & kPage) {
+      EXPECT_EQ(why, (v.size() > 24 ? v.substr(0, 20) + "..." : v) + ": expected " + entry.expected);
+      if (entry.hosts & kPage) {
         Options o;
         PageOptions page;
         std::string error;
-        EXPECT_FALSE(optionsFromQuery(std::string(spec.key) + "=" + escaped(v), o, page, error));
-        EXPECT_EQ(error, "address: " + std::string(spec.key) + "=" + why);
+        EXPECT_FALSE(optionsFromQuery(std::string(entry.key) + "=" + escaped(v), o, page, error));
+        EXPECT_EQ(error, "address: " + std::string(entry.key) + "=" + why);
       }
-      if ((spec.hosts & kCommandLine) && spec.kind != OptionKind::flag && !v.empty()) {
+      if ((entry.hosts & kCommandLine) && entry.kind != OptionKind::flag && !v.empty()) {
         // --name=value: a value such as -nan is not taken for a switch.
         const CommandLineRun cli = commandLine({(name + '=').append(v)});
         EXPECT_EQ(cli.code, 2);
@@ -177,15 +177,15 @@ TEST(OptionTable, BothParsersTakeWhatTheTableSaysAndRefuseInTheSameWords) {
 
 // Options{} and the table agree on every default.
 TEST(OptionTable, TheDefaultsAreOptionsOwn) {
-  for (const OptionSpec& spec : optionTable()) {
-    if (!spec.store || !*spec.defaultText) continue;
-    SCOPED_TRACE(*spec.name ? spec.name : spec.key);
+  for (const OptionEntry& entry : optionTable()) {
+    if (!entry.store || !*entry.defaultText) continue;
+    SCOPED_TRACE(*entry.name ? entry.name : entry.key);
     OptionValue v;
-    ASSERT_EQ(readOption(spec, spec.defaultText, v), "");
+    ASSERT_EQ(readOption(entry, entry.defaultText, v), "");
     Options o;
     PageOptions page;
     OptionTarget target{o, page};
-    spec.store(target, v);
+    entry.store(target, v);
     o.windowGiven = false;  // what giving it says, not a value
     EXPECT_EQ(describe(o), describe(Options{}));
   }
@@ -207,32 +207,32 @@ TEST(OptionTable, HelpAndTheManualPageListEveryCommandLineOptionOnce) {
   ASSERT_LT(from, to);
   const std::string man = page.out.substr(from, to - from);
   std::set<std::string> names, keys;
-  for (const OptionSpec& spec : optionTable()) {
-    SCOPED_TRACE(*spec.name ? spec.name : spec.key);
-    EXPECT_TRUE(*spec.name || *spec.key);
-    EXPECT_TRUE(!*spec.name || names.insert(spec.name).second) << "a name twice";
-    EXPECT_TRUE(!*spec.key || keys.insert(spec.key).second) << "a key twice";
-    EXPECT_EQ(!*spec.name, !(spec.hosts & kCommandLine));
-    EXPECT_EQ(!*spec.key, !(spec.hosts & kPage));
-    if (!*spec.name) continue;
-    const std::string letter = *spec.letter ? "-" + std::string(spec.letter) : "";
-    const std::string inHelp = (letter.empty() ? "" : letter + ",") + "--" + spec.name;
+  for (const OptionEntry& entry : optionTable()) {
+    SCOPED_TRACE(*entry.name ? entry.name : entry.key);
+    EXPECT_TRUE(*entry.name || *entry.key);
+    EXPECT_TRUE(!*entry.name || names.insert(entry.name).second) << "a name twice";
+    EXPECT_TRUE(!*entry.key || keys.insert(entry.key).second) << "a key twice";
+    EXPECT_EQ(!*entry.name, !(entry.hosts & kCommandLine));
+    EXPECT_EQ(!*entry.key, !(entry.hosts & kPage));
+    if (!*entry.name) continue;
+    const std::string letter = *entry.letter ? "-" + std::string(entry.letter) : "";
+    const std::string inHelp = (letter.empty() ? "" : letter + ",") + "--" + entry.name;
     const std::string inMan =
-        (letter.empty() ? "" : R"(\fB)" + roffed(letter) + R"(\fR, )") + R"(\fB\-\-)" + roffed(spec.name) + R"(\fR)";
+        (letter.empty() ? "" : R"(\fB)" + roffed(letter) + R"(\fR, )") + R"(\fB\-\-)" + roffed(entry.name) + R"(\fR)";
     const std::size_t at =
         help.out.find(inHelp + " ") != std::string::npos ? help.out.find(inHelp + " ") : help.out.find(inHelp + "\n");
-    if (spec.hidden) {
+    if (entry.hidden) {
       EXPECT_EQ(at, std::string::npos);
       EXPECT_EQ(man.find(inMan), std::string::npos);
       continue;
     }
     ASSERT_NE(at, std::string::npos);
-    EXPECT_NE(help.out.find(spec.help, at), std::string::npos);
+    EXPECT_NE(help.out.find(entry.help, at), std::string::npos);
     const std::size_t manAt = man.find(inMan);
     ASSERT_NE(manAt, std::string::npos);
     EXPECT_EQ(man.find(inMan, manAt + 1), std::string::npos) << "listed twice";
-    EXPECT_NE(man.find(roffed(spec.help), manAt), std::string::npos);
-    if (const std::string type = optionTypeName(spec); !type.empty()) {
+    EXPECT_NE(man.find(roffed(entry.help), manAt), std::string::npos);
+    if (const std::string type = optionTypeName(entry); !type.empty()) {
       EXPECT_NE(help.out.find(type, at), std::string::npos) << type;
       EXPECT_NE(man.find(roffed(type), manAt), std::string::npos) << type;
     }
@@ -254,8 +254,8 @@ TEST(OptionTable, TheAddressKeysAreTheOnesTheWebDocumentNames) {
     for (std::size_t at = cell.find('`'); at != std::string::npos; at = cell.find('`', cell.find('`', at + 1) + 1))
       documented.insert(cell.substr(at + 1, cell.find('`', at + 1) - at - 1));
   }
-  for (const OptionSpec& spec : optionTable())
-    if (spec.hosts & kPage) taken.insert(spec.key);
+  for (const OptionEntry& entry : optionTable())
+    if (entry.hosts & kPage) taken.insert(entry.key);
   EXPECT_EQ(documented, taken);
 }
 

@@ -47,18 +47,18 @@ bool optionsFromQuery(std::string_view query, Options& o, PageOptions& page, std
       error = "address: broken %-escape in \"" + std::string(pair) + "\"";
       return false;
     }
-    const OptionSpec* spec = optionKeyed(key);
-    if (!spec || !(spec->hosts & kPage)) {
+    const OptionEntry* entry = optionKeyed(key);
+    if (!entry || !(entry->hosts & kPage)) {
       page.ignored.push_back(key);
       continue;
     }
     OptionValue value;
-    if (const std::string why = readOption(*spec, v, value); !why.empty()) {
+    if (const std::string why = readOption(*entry, v, value); !why.empty()) {
       error = "address: " + key;
       error += "=" + why;
       return false;
     }
-    spec->store(target, value);
+    entry->store(target, value);
   }
   if ((page.canvasWidth > 0) != (page.canvasHeight > 0)) {
     error = "address: w and h go together";
