@@ -28,6 +28,7 @@ struct Options {
   std::optional<std::uint64_t> monkey;  // seed of a random input stream, then autoplay
   long monkeyEvents = 5000;
   bool monkeyStay = false;  // keep the monkey in its start scene
+  bool redrawAll = false;   // no kept picture: every layer drawn every frame (to compare the two)
 };
 
 // Longest --seconds (and other spans): at the top --fps its frames still fit a frame count.

@@ -100,6 +100,19 @@ class Painter {
   virtual void bar(float cx, float cy, float length, float thickness, float degrees, Color c) = 0;
   // one line of text centred on (cx, cy), `px` pixels high.
   virtual void label(std::string_view text, float cx, float cy, float px, Color c) = 0;
+
+  // The kept picture: a picture the size of the target that holds what stood
+  // still, so a frame shows it again instead of drawing all of that anew (the
+  // engine chooses what goes in, drawFrame). A back end without one keeps
+  // these defaults, and every frame is drawn whole.
+  // From here to keepEnd() the calls draw into the kept picture, starting with
+  // clear(), not on the target. False: there is none, draw on the target.
+  virtual bool keepBegin() { return false; }
+  virtual void keepEnd() {}
+  // The kept picture on the whole target pixel for pixel, replacing what is
+  // there (no blending, no scaling). False when it has been lost since it was
+  // drawn (a device reset, a resize): the engine draws it again.
+  virtual bool showKept() { return false; }
 };
 
 // Draws the engine's world on a target.
