@@ -101,7 +101,7 @@ class Canvas final : public Painter {
         const float sx = static_cast<float>(px) + 0.5f - a.tx, sy = static_cast<float>(py) + 0.5f - a.ty;
         const float lx = (a.m11 * sx - a.m01 * sy) / det, ly = (-a.m10 * sx + a.m00 * sy) / det;
         if (lx < std::min(x0, x1) || lx > std::max(x0, x1) || ly < std::min(y0, y1) || ly > std::max(y0, y1)) continue;
-        Pixel& d = (*into_)[static_cast<std::size_t>(py * w_ + px)];
+        Pixel& d = (*into_)[static_cast<std::size_t>(py) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(px)];
         d = {d.r + (c.r - d.r) * alpha, d.g + (c.g - d.g) * alpha, d.b + (c.b - d.b) * alpha};
       }
   }
