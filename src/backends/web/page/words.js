@@ -2,7 +2,7 @@
 // the file the engine reads its words from too. Each element of index.html
 // that shows words names them (data-text="page.loading"); the stop screen
 // names its own through show(). The table is asked for at once, beside the
-// rest of the start.
+// rest of the start (loadWords).
 import { load, LoadError } from './files.js';
 import { ASSETS } from './state.js';
 
@@ -49,15 +49,18 @@ function showAll() {
   for (const [element, [name, fields]] of shown) element.textContent = word(name, fields);
 }
 
-for (const element of document.querySelectorAll('[data-text]')) show(element, element.dataset.text);
-
-export const wordsLoaded = load(TABLE, 'json', (j) => {
-  if (!j || typeof j !== 'object' || Array.isArray(j)) throw new LoadError('not a table of words', false);
-  return j;
-}).then(
-  (j) => {
-    table = j;
-    showAll();
-  },
-  (e) => console.warn(TABLE + ': ' + e.message + "; the page's own words are shown")
-);
+// The page's words, then the table (from launch: fetching needs files.js, which
+// is still being evaluated while this module is).
+export function loadWords() {
+  for (const element of document.querySelectorAll('[data-text]')) show(element, element.dataset.text);
+  load(TABLE, 'json', (j) => {
+    if (!j || typeof j !== 'object' || Array.isArray(j)) throw new LoadError('not a table of words', false);
+    return j;
+  }).then(
+    (j) => {
+      table = j;
+      showAll();
+    },
+    (e) => console.warn(TABLE + ': ' + e.message + "; the page's own words are shown")
+  );
+}
