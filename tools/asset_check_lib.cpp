@@ -210,7 +210,7 @@ std::vector<std::string> checkLanguages(const SceneLoader& loader) {
       continue;
     }
     if (const std::string why = readRegularFile(full, kMaxDataFile, text); !why.empty()) {
-      out.push_back(rel + ": " + why);
+      out.push_back(std::string(rel).append(": ").append(why));
       continue;
     }
     if (!other.parse(text, rel, error)) {
@@ -218,9 +218,16 @@ std::vector<std::string> checkLanguages(const SceneLoader& loader) {
       continue;
     }
     for (const auto& [name, words] : first.all())
-      if (!other.find(name)) out.push_back(rel + ": no words \"" + name + "\" (" + Texts::file() + " has them)");
+      if (!other.find(name))
+        out.push_back(std::string(rel)
+                          .append(": no words \"")
+                          .append(name)
+                          .append("\" (")
+                          .append(Texts::file())
+                          .append(" has them)"));
     for (const auto& [name, words] : other.all())
-      if (!first.find(name)) out.push_back(rel + ": \"" + name + "\": not in " + Texts::file());
+      if (!first.find(name))
+        out.push_back(std::string(rel).append(": \"").append(name).append("\": not in ").append(Texts::file()));
   }
   return out;
 }

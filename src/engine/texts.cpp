@@ -29,7 +29,7 @@ bool Texts::parse(std::string_view text, const std::string& rel, std::string& er
     return false;
   }
   if (!j.is_object()) {
-    error = rel + ": expected {\"name\": \"words\", ...}";
+    error = rel + R"(: expected {"name": "words", ...})";
     return false;
   }
   std::map<std::string, std::string, std::less<>> words;

@@ -77,12 +77,12 @@ TEST(SceneLoader, EachBadInputGivesOneLineNamingFileObjectAndKey) {
       {"text outline colour of the wrong shape",
        R"({"objects": [{"name": "x", "text": {"key": "hi", "outlineColor": "dark"}}]})", "text.outlineColor"},
       {"words not in the table", R"({"objects": [{"name": "x", "text": {"key": "hello", "height": 0.4}}]})",
-       "scenes/s.json: object \"x\": text.key: no words \"hello\" in texts/en.json"},
+       R"(scenes/s.json: object "x": text.key: no words "hello" in texts/en.json)"},
       {"words written into the scene", R"({"objects": [{"name": "x", "text": {"text": "Hi"}}]})",
        "object \"x\": text.key: expected the name of words in texts/en.json"},
       {"unknown words in a child",
        R"({"objects": [{"name": "p", "children": [{"name": "c", "text": {"key": "Hi"}}]}]})",
-       "object \"c\": text.key: no words \"Hi\""},
+       R"(object "c": text.key: no words "Hi")"},
       {"NUL in a file name", R"({"objects": [{"name": "x", "sprite": {"picture": "box.svg\u0000.png"}}]})",
        "sprite.picture"},
   };
@@ -183,11 +183,11 @@ TEST(SceneLoader, ABrokenTableOfWordsStopsTheFirstLoadWithOneLine) {
   } cases[] = {
       {"no file", nullptr, "texts/en.json: cannot open the file"},
       {"not JSON", R"({"hi": "Hi")", "texts/en.json: not valid JSON"},
-      {"a list", R"(["Hi"])", "texts/en.json: expected {\"name\": \"words\""},
+      {"a list", R"(["Hi"])", R"(texts/en.json: expected {"name": "words")"},
       {"words that are a number", R"({"hi": 1})", "texts/en.json: \"hi\": expected a non-empty name and a text"},
       {"an empty name", R"({"": "Hi"})", "texts/en.json: \"\": expected a non-empty name and a text"},
       {"a name given twice", R"({"hi": "Hi", "hi": "Hello"})", "texts/en.json: \"hi\": given twice"},
-      {"a newline in a name", "{\"h\\ni\": 2}", "texts/en.json: \"h\\ni\": expected"},
+      {"a newline in a name", R"({"h\ni": 2})", R"(texts/en.json: "h\ni": expected)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
