@@ -1,5 +1,6 @@
 #include "asset_check_lib.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <map>
@@ -7,8 +8,10 @@
 #include <string_view>
 
 #include "engine/component.hpp"
+#include "engine/files.hpp"
 #include "engine/particles.hpp"
 #include "engine/registry.hpp"
+#include "engine/texts.hpp"
 #include "interaction/pointer_drag.hpp"
 #include "shell/mainmenu.hpp"
 
@@ -188,6 +191,47 @@ std::vector<std::string> checkScene(const SceneDef& scene, const std::vector<Nee
   return r.take();
 }
 
+std::vector<std::string> checkLanguages(const SceneLoader& loader) {
+  std::vector<std::string> out;
+  std::string folder;
+  if (!loader.resolve("texts", folder)) return out;
+  std::error_code ec;
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.path().extension() == ".json") files.push_back("texts/" + entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  const Texts& first = loader.texts();
+  for (const std::string& rel : files) {
+    if (rel == Texts::file()) continue;
+    std::string full, text, error;
+    Texts other;
+    if (!loader.resolve(rel, full)) {
+      out.push_back(rel + ": path leaves the assets folder");
+      continue;
+    }
+    if (const std::string why = readRegularFile(full, kMaxDataFile, text); !why.empty()) {
+      out.push_back(std::string(rel).append(": ").append(why));
+      continue;
+    }
+    if (!other.parse(text, rel, error)) {
+      out.push_back(error);
+      continue;
+    }
+    for (const auto& [name, words] : first.all())
+      if (!other.find(name))
+        out.push_back(std::string(rel)
+                          .append(": no words \"")
+                          .append(name)
+                          .append("\" (")
+                          .append(Texts::file())
+                          .append(" has them)"));
+    for (const auto& [name, words] : other.all())
+      if (!first.find(name))
+        out.push_back(std::string(rel).append(": \"").append(name).append("\": not in ").append(Texts::file()));
+  }
+  return out;
+}
+
 std::vector<std::string> checkAssets(const std::string& assetsRoot, const Registry& reg, const NeedsTable& needs) {
   std::vector<std::string> out;
   SceneLoader loader(assetsRoot);
@@ -200,6 +244,8 @@ std::vector<std::string> checkAssets(const std::string& assetsRoot, const Regist
     out.push_back(error);
     return out;
   }
+  if (!loader.loadTexts(error)) out.push_back(error);  // then each scene's words are a line too
+  for (std::string& line : checkLanguages(loader)) out.push_back(std::move(line));
   for (int i = 0; i < loader.sceneCount(); ++i) {
     const auto scene = loader.parse(i, reg, fx, error);
     if (!scene) {

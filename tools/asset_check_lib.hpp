@@ -36,6 +36,10 @@ std::vector<std::string> checkScene(const SceneDef& scene, const std::vector<Nee
 
 // Loads the build list and every scene in it through the real loader, with
 // the component types in `reg`, and checks each against `needs`.
+// Every table of words in texts/ beside the one shown has exactly its names:
+// a language is one more file, and a file short of a name is a line.
+std::vector<std::string> checkLanguages(const SceneLoader& loader);
+
 std::vector<std::string> checkAssets(const std::string& assetsRoot, const Registry& reg, const NeedsTable& needs);
 
 }  // namespace asset_check

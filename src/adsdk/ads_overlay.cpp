@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 namespace bah {
 
@@ -23,23 +23,25 @@ constexpr Color kCross = rgb(255, 255, 255);
 
 }  // namespace
 
-void layoutAdsOverlay(const AdsOnScreen& s, const Viewport& screen, ScreenShapes& out) {
+void layoutAdsOverlay(const AdsOnScreen& s, const Viewport& screen, const Texts& words, ScreenShapes& out) {
   const float W = static_cast<float>(screen.width), H = static_cast<float>(screen.height);
   const float unit = H / 720.0f;  // sizes are given for a 720-pixel-high screen
   if (s.banner && s.bannerRect.w > 0) {
     const ScreenRect& b = s.bannerRect;
     out.box(b.x, b.y, b.w, b.h, kBanner);
     out.box(b.x, b.y + b.h - 3 * unit, b.w, 3 * unit, kBannerEdge);
-    out.label("Test ad", b.x + b.w * 0.5f, b.y + b.h * 0.5f, std::max(12.0f, b.h * 0.5f), kBannerText);
+    out.label(std::string(words.get("ads.testAd")), b.x + b.w * 0.5f, b.y + b.h * 0.5f, std::max(12.0f, b.h * 0.5f),
+              kBannerText);
   }
   if (s.fullScreen == AdsOnScreen::FullScreen::none) return;
   out.box(0, 0, W, H, kBackdrop);
   const bool rewarded = s.fullScreen == AdsOnScreen::FullScreen::rewarded;
-  out.label(rewarded ? "Test ad: rewarded" : "Test ad", W * 0.5f, H * 0.42f, 64 * unit, kTitle);
+  out.label(std::string(words.get(rewarded ? "ads.rewarded" : "ads.testAd")), W * 0.5f, H * 0.42f, 64 * unit, kTitle);
   if (rewarded) {
-    char line[48];
-    if (s.rewardGranted || s.rewardCountdown <= 0) std::snprintf(line, sizeof line, "Reward granted");
-    else std::snprintf(line, sizeof line, "Reward in %d s", static_cast<int>(std::ceil(s.rewardCountdown)));
+    const std::string line =
+        s.rewardGranted || s.rewardCountdown <= 0
+            ? std::string(words.get("ads.rewardGranted"))
+            : words.fill("ads.rewardIn", "seconds", std::to_string(static_cast<int>(std::ceil(s.rewardCountdown))));
     out.label(line, W * 0.5f, H * 0.58f, 40 * unit, kCountdown);
   }
   const ScreenRect& r = s.closeRect;

@@ -263,6 +263,9 @@ AdsOnScreen AdsSim::onScreen(const Viewport& screen) const {
   return s;
 }
 
-void AdsSim::draw(const Viewport& screen, ScreenShapes& out) const { layoutAdsOverlay(onScreen(screen), screen, out); }
+void AdsSim::draw(const Viewport& screen, ScreenShapes& out) const {
+  static const Texts kNone;
+  layoutAdsOverlay(onScreen(screen), screen, settings_.words ? *settings_.words : kNone, out);
+}
 
 }  // namespace bah

@@ -12,6 +12,7 @@
 
 #include "adsdk/ads_sdk.hpp"
 #include "engine/services.hpp"
+#include "engine/texts.hpp"
 
 namespace bah {
 
@@ -26,6 +27,9 @@ struct AdsSimSettings {
   // The close button's least side in world units, so it takes a fingertip at
   // any screen shape; 0 leaves it to its pixel size alone.
   float closeWorldSide = 1;
+  // The table the test ads' words come from (the engine's loader holds the
+  // game's); none: they show their names.
+  const Texts* words = nullptr;
 
   static constexpr double kForever = std::numeric_limits<double>::infinity();
 };

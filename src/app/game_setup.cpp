@@ -104,6 +104,7 @@ bool setupEngine(Engine& e, const Options& o, const std::string& defaultSettings
     ads.failEvery = static_cast<int>(fail.whole);
   }
   ads.latency = o.adsLatency;
+  ads.words = &e.loader().texts();
   plugInAds(e, std::make_unique<AdsSim>(ads));
   return !e.failed();
 }

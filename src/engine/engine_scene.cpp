@@ -20,7 +20,9 @@ void Engine::unloadScene() {
 
 bool Engine::loadScene(int index) {
   std::string error;
-  if (loader_.sceneCount() == 0 && !loader_.loadBuildList(error)) {
+  // The build list and the words, read by the first load (the words again while there are none).
+  if ((loader_.sceneCount() == 0 && !loader_.loadBuildList(error)) ||
+      (loader_.texts().all().empty() && !loader_.loadTexts(error))) {
     log_.error(error);
     failed_ = true;
     return false;

@@ -149,7 +149,16 @@ struct Reader {
   bool text(Fields& f, const std::string& name, Object& o) {
     return part(f, "text", name, [&](Fields& s) {
       Text t;
-      s.text("text", t.text);
+      // Words by their name in the table of texts, never written here: a
+      // second language is then one more table.
+      std::string key;
+      s.text("key", key);
+      if (const std::string* words = loader.texts().find(key)) {
+        t.text = *words;
+      } else if (s.ok()) {
+        const std::string where = " in " + Texts::file();
+        s.fail("key", key.empty() ? "expected the name of words" + where : "no words \"" + key + "\"" + where);
+      }
       s.number("height", t.height);
       s.color("color", t.color);
       s.integer("order", t.order);
@@ -285,6 +294,21 @@ bool SceneLoader::loadBuildList(std::string& error) {
       return false;
     }
     build_.push_back(s.get<std::string>());
+  }
+  return true;
+}
+
+bool SceneLoader::loadTexts(std::string& error) {
+  const std::string rel = Texts::file();
+  std::string full;
+  std::string text;
+  if (!resolve(rel, full)) {
+    error = rel + ": path leaves the assets folder";
+    return false;
+  }
+  if (!readText(full, rel, text, error) || !texts_.parse(text, rel, error)) {
+    error = oneLine(error);
+    return false;
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/object.hpp"
+#include "engine/texts.hpp"
 
 namespace bah {
 
@@ -37,6 +38,9 @@ class SceneLoader {
   explicit SceneLoader(std::string root) : root_(std::move(root)) {}
   const std::string& root() const { return root_; }
   bool loadBuildList(std::string& error);  // scenes/build.json
+  // The words of Texts::file(); a scene's text part names them by key.
+  bool loadTexts(std::string& error);
+  const Texts& texts() const { return texts_; }
   int sceneCount() const { return static_cast<int>(build_.size()); }
   const std::string& sceneFile(int index) const { return build_.at(static_cast<std::size_t>(index)); }
   std::optional<SceneDef> parse(int buildIndex, const Registry& reg, const ParticleSystem& fx,
@@ -55,6 +59,7 @@ class SceneLoader {
  private:
   std::string root_;
   std::vector<std::string> build_;
+  Texts texts_;
 };
 
 }  // namespace bah

@@ -108,7 +108,8 @@ void GrownUpsGate::ask(Engine& e, std::function<void()> pass) {
   e.get(shade)->sprite = picture("shade.svg", {1, 1}, kOrder, {0.15f, 0.17f, 0.25f, 0.7f});
   e.get(shade)->hitArea = HitArea{};
   e.get(part(e, root, "gatePanel", {0, kPanelY, 0}))->sprite = picture("panel_gate.svg", kPanel, kOrder + 1);
-  e.get(part(e, root, "gateTitle", {0, 2.45f, 0}))->text = words("For grown-ups", 0.45f, kOrder + 2);
+  e.get(part(e, root, "gateTitle", {0, 2.45f, 0}))->text =
+      words(std::string(e.loader().texts().get("gate.title")), 0.45f, kOrder + 2);
   e.get(part(e, root, kQuestion, {0, 1.35f, 0}))->text =
       words(std::to_string(q.a) + " + " + std::to_string(q.b) + " =", 0.85f, kOrder + 2);
   const auto digits = std::to_string(q.answer()).size();

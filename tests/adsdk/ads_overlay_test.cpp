@@ -7,6 +7,7 @@
 
 #include "adsdk/ads_sim.hpp"
 #include "engine/engine.hpp"
+#include "engine/scene_loader.hpp"
 #include "engine/view.hpp"
 
 namespace bah {
@@ -17,6 +18,17 @@ std::vector<std::string> labels(const ScreenShapes& s) {
   for (const ScreenShape& x : s.items)
     if (x.kind == ScreenShape::Kind::label) out.push_back(x.text);
   return out;
+}
+
+// The game's own table of words, as the engine reads it.
+const Texts& gameWords() {
+  static const SceneLoader loader = [] {
+    SceneLoader l(BAH_ASSETS_DIR);
+    std::string error;
+    EXPECT_TRUE(l.loadTexts(error)) << error;
+    return l;
+  }();
+  return loader.texts();
 }
 
 struct OverlayCase {
@@ -30,7 +42,7 @@ class AdsOverlay : public testing::TestWithParam<OverlayCase> {};
 // Each ad is labelled as a test ad, the rewarded one says how long is left.
 TEST_P(AdsOverlay, LabelsWhatIsUp) {
   ScreenShapes s;
-  layoutAdsOverlay(GetParam().on, {1280, 720}, s);
+  layoutAdsOverlay(GetParam().on, {1280, 720}, gameWords(), s);
   EXPECT_EQ(labels(s), GetParam().labels);
 }
 
@@ -66,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AdsOverlayLayout, FullScreenCoversAllAndCrossesTheCloseButton) {
   ScreenShapes s;
   const AdsOnScreen on = fullScreen(AdsOnScreen::FullScreen::interstitial);
-  layoutAdsOverlay(on, {1280, 720}, s);
+  layoutAdsOverlay(on, {1280, 720}, gameWords(), s);
   ASSERT_FALSE(s.items.empty());
   const ScreenShape& first = s.items.front();
   EXPECT_EQ(first.kind, ScreenShape::Kind::box);
@@ -84,6 +96,35 @@ TEST(AdsOverlayLayout, FullScreenCoversAllAndCrossesTheCloseButton) {
   }
   EXPECT_EQ(bars, 2);
   EXPECT_EQ(s.items.back().kind, ScreenShape::Kind::bar);  // drawn over the button
+}
+
+// The simulated SDK draws in the words of the table it is given: another
+// language's file is all another language takes. Without one, the names show.
+TEST(AdsOverlayLayout, WordsComeFromTheTableGiven) {
+  Texts other;
+  std::string error;
+  ASSERT_TRUE(other.parse(R"({"ads.testAd": "Anuncio de prueba", "ads.rewarded": "R",
+      "ads.rewardGranted": "G", "ads.rewardIn": "{seconds}!"})",
+                          "texts/es.json", error))
+      << error;
+  const auto bannerWords = [](const Texts* words) {
+    AdsSim sim({.latency = 0, .words = words});
+    sim.initialize([] {});
+    sim.update(0);
+    auto banner = sim.createBanner("unit", AdSize::smartBanner, AdPosition::top);
+    banner->load({});
+    sim.update(0);
+    banner->show();
+    ScreenShapes s;
+    sim.draw({1280, 720}, s);
+    return labels(s);
+  };
+  EXPECT_EQ(bannerWords(&other), std::vector<std::string>{"Anuncio de prueba"});
+  EXPECT_EQ(bannerWords(&gameWords()), std::vector<std::string>{"Test ad"});
+  EXPECT_EQ(bannerWords(nullptr), std::vector<std::string>{"ads.testAd"});
+  ScreenShapes s;
+  layoutAdsOverlay(fullScreen(AdsOnScreen::FullScreen::rewarded, 2.5), {1280, 720}, other, s);
+  EXPECT_EQ(labels(s), (std::vector<std::string>{"R", "3!"}));
 }
 
 // The interstitial's close button takes a fingertip (one world unit square)

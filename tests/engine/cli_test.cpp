@@ -152,17 +152,35 @@ TEST(CommandLine, AFixtureSceneRunsHeadlessWritingBothJsonLinesFiles) {
   fs::remove_all(dir);
 }
 
+// A broken scene, and a table of words missing or broken: one line, exit 1.
 TEST(CommandLine, ABrokenSceneStopsWithOneErrorLineAndNonZeroCode) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / "bah_cli_broken";
-  fs::create_directories(root / "scenes");
-  std::ofstream(root / "scenes" / "build.json") << R"({"scenes": ["s.json"]})";
-  std::ofstream(root / "scenes" / "s.json") << R"({"objects": [{"name": "x", "sprite": {"picture": "gone.svg"}}]})";
-  const ProcessRun r = run("--headless --seconds 1 --assets " + root.string());
-  EXPECT_EQ(r.code, 1);
-  ASSERT_EQ(r.lines.size(), 1u);
-  EXPECT_NE(r.lines[0].find("scenes/s.json: object \"x\": sprite.picture"), std::string::npos) << r.lines[0];
-  fs::remove_all(root);
+  struct Case {
+    const char* name;
+    const char* scene;
+    const char* words;  // texts/en.json; nullptr: none
+    const char* says;
+  } cases[] = {
+      {"missing picture", R"({"objects": [{"name": "x", "sprite": {"picture": "gone.svg"}}]})", "{}",
+       "scenes/s.json: object \"x\": sprite.picture"},
+      {"no table of words", R"({"objects": []})", nullptr, "texts/en.json: cannot open the file"},
+      {"a broken table of words", R"({"objects": []})", R"({"hi": )", "texts/en.json: not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path root = fs::temp_directory_path() / "bah_cli_broken";
+    fs::remove_all(root);
+    fs::create_directories(root / "scenes");
+    fs::create_directories(root / "texts");
+    std::ofstream(root / "scenes" / "build.json") << R"({"scenes": ["s.json"]})";
+    std::ofstream(root / "scenes" / "s.json") << c.scene;
+    if (c.words) std::ofstream(root / "texts" / "en.json") << c.words;
+    const ProcessRun r = run("--headless --seconds 1 --assets " + root.string());
+    EXPECT_EQ(r.code, 1);
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_NE(r.lines[0].find(c.says), std::string::npos) << r.lines[0];
+    fs::remove_all(root);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "common/recorder.hpp"
 #include "engine/particles.hpp"
 #include "engine/settings.hpp"
+#include "engine/texts.hpp"
 
 namespace bah::test {
 namespace {
@@ -26,6 +27,8 @@ struct TempAssets {
     fs::create_directories(root / "sprites");
     std::ofstream(root / "scenes" / "build.json") << R"({"scenes": ["s.json"]})";
     std::ofstream(root / "scenes" / "s.json") << scene;
+    fs::create_directories(root / "texts");
+    std::ofstream(root / "texts" / "en.json") << R"({"hi": "Hi"})";
     std::ofstream(root / "sprites" / "box.svg") << "<svg/>";
     std::ofstream(root / "secret.svg") << "<svg/>";
   }
@@ -66,13 +69,20 @@ TEST(SceneLoader, EachBadInputGivesOneLineNamingFileObjectAndKey) {
       {"number out of range", R"({"objects": [{"name": "x", "position": [1e400, 0]}]})", "not valid JSON"},
       {"whole number out of range", R"({"objects": [{"name": "x", "sprite": {"order": 4294967297}}]})",
        "sprite.order: whole number out of range"},
-      {"negative text outline", R"({"objects": [{"name": "x", "text": {"text": "Hi", "outline": -0.1}}]})",
+      {"negative text outline", R"({"objects": [{"name": "x", "text": {"key": "hi", "outline": -0.1}}]})",
        "text.outline: expected world units"},
       {"text outline past half the height",
-       R"({"objects": [{"name": "x", "text": {"text": "Hi", "height": 0.4, "outline": 0.3}}]})",
+       R"({"objects": [{"name": "x", "text": {"key": "hi", "height": 0.4, "outline": 0.3}}]})",
        "text.outline: expected world units"},
       {"text outline colour of the wrong shape",
-       R"({"objects": [{"name": "x", "text": {"text": "Hi", "outlineColor": "dark"}}]})", "text.outlineColor"},
+       R"({"objects": [{"name": "x", "text": {"key": "hi", "outlineColor": "dark"}}]})", "text.outlineColor"},
+      {"words not in the table", R"({"objects": [{"name": "x", "text": {"key": "hello", "height": 0.4}}]})",
+       R"(scenes/s.json: object "x": text.key: no words "hello" in texts/en.json)"},
+      {"words written into the scene", R"({"objects": [{"name": "x", "text": {"text": "Hi"}}]})",
+       "object \"x\": text.key: expected the name of words in texts/en.json"},
+      {"unknown words in a child",
+       R"({"objects": [{"name": "p", "children": [{"name": "c", "text": {"key": "Hi"}}]}]})",
+       R"(object "c": text.key: no words "Hi")"},
       {"NUL in a file name", R"({"objects": [{"name": "x", "sprite": {"picture": "box.svg\u0000.png"}}]})",
        "sprite.picture"},
   };
@@ -100,10 +110,11 @@ TEST(SceneLoader, NoSceneAtThatBuildIndex) {
 // A text's outline is optional: without it there is none; given, its width
 // and colour are read as written.
 TEST(SceneLoader, TextOutlineIsReadWhenGiven) {
-  TempAssets a(R"({"objects": [{"name": "plain", "text": {"text": "Hi"}},
-      {"name": "edged", "text": {"text": "Hi", "height": 0.5, "outline": 0.05, "outlineColor": [0.1, 0.2, 0.3]}}]})");
+  TempAssets a(R"({"objects": [{"name": "plain", "text": {"key": "hi"}},
+      {"name": "edged", "text": {"key": "hi", "height": 0.5, "outline": 0.05, "outlineColor": [0.1, 0.2, 0.3]}}]})");
   Harness h(a.root.string(), false);
   ASSERT_TRUE(h.engine().loadScene(0)) << ::testing::PrintToString(h.errors());
+  EXPECT_EQ(h.obj("plain")->text->text, "Hi");  // the table's words
   EXPECT_EQ(h.obj("plain")->text->outline, 0);
   const Text& t = *h.obj("edged")->text;
   EXPECT_FLOAT_EQ(t.outline, 0.05f);
@@ -125,6 +136,8 @@ TEST(SceneLoader, AHostileFileIsRefusedWithOneLineBeforeItIsRead) {
       {"300 MB scene", "scenes/s.json", "scenes/s.json: is larger than 1024 KB"},
       {"directory as the scene", "scenes/s.json", "scenes/s.json: is a directory"},
       {"FIFO as the build list", "scenes/build.json", "scenes/build.json: is not a regular file"},
+      {"FIFO as the texts", "texts/en.json", "texts/en.json: is not a regular file"},
+      {"300 MB texts", "texts/en.json", "texts/en.json: is larger than 1024 KB"},
       {"300 MB particle presets", "particles.json", "particles.json: is larger than 1024 KB"},
       {"FIFO as the particle presets", "particles.json", "particles.json: is not a regular file"},
   };
@@ -158,6 +171,52 @@ TEST(SceneLoader, AHostileFileIsRefusedWithOneLineBeforeItIsRead) {
     EXPECT_NE(h.errors()[0].find(c.says), std::string::npos) << h.errors()[0];
     EXPECT_EQ(h.world().size(), 0u);
   }
+}
+
+// The table of words is read by the first load: a missing or broken one stops
+// it with one line naming the file and the cause, before any scene is made.
+TEST(SceneLoader, ABrokenTableOfWordsStopsTheFirstLoadWithOneLine) {
+  struct Case {
+    const char* name;
+    const char* table;  // nullptr: no file
+    const char* says;
+  } cases[] = {
+      {"no file", nullptr, "texts/en.json: cannot open the file"},
+      {"not JSON", R"({"hi": "Hi")", "texts/en.json: not valid JSON"},
+      {"a list", R"(["Hi"])", R"(texts/en.json: expected {"name": "words")"},
+      {"words that are a number", R"({"hi": 1})", "texts/en.json: \"hi\": expected a non-empty name and a text"},
+      {"an empty name", R"({"": "Hi"})", "texts/en.json: \"\": expected a non-empty name and a text"},
+      {"a name given twice", R"({"hi": "Hi", "hi": "Hello"})", "texts/en.json: \"hi\": given twice"},
+      {"a newline in a name", R"({"h\ni": 2})", R"(texts/en.json: "h\ni": expected)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempAssets a(R"({"objects": [{"name": "x", "text": {"key": "hi"}}]})");
+    if (c.table) std::ofstream(a.root / "texts" / "en.json", std::ios::trunc) << c.table;
+    else fs::remove(a.root / "texts" / "en.json");
+    Harness h(a.root.string(), false);
+    EXPECT_FALSE(h.engine().loadScene(0));
+    EXPECT_TRUE(h.engine().failed());
+    ASSERT_EQ(h.errors().size(), 1u) << ::testing::PrintToString(h.errors());
+    EXPECT_NE(h.errors()[0].find(c.says), std::string::npos) << h.errors()[0];
+    EXPECT_EQ(h.world().size(), 0u);
+  }
+}
+
+// Words with a field: each "{field}" is replaced, the rest kept; a name not in
+// the table reads as itself.
+TEST(Texts, FillsFieldsAndShowsAMissingNameAsItself) {
+  Texts t;
+  std::string error;
+  ASSERT_TRUE(t.parse(R"({"left": "{n} left, {n} in all", "plain": "Hi"})", "texts/en.json", error)) << error;
+  EXPECT_EQ(t.fill("left", "n", "3"), "3 left, 3 in all");
+  EXPECT_EQ(t.fill("left", "n", "{n}"), "{n} left, {n} in all");  // no endless replacing
+  EXPECT_EQ(t.fill("plain", "n", "3"), "Hi");
+  EXPECT_EQ(t.get("gone"), "gone");
+  EXPECT_EQ(t.find("gone"), nullptr);
+  // A failed parse keeps what was there.
+  EXPECT_FALSE(t.parse("[]", "texts/en.json", error));
+  EXPECT_EQ(t.get("plain"), "Hi");
 }
 
 TEST(Settings, MissingCorruptAndAtomicWrites) {

@@ -18,7 +18,7 @@ bool contains(const std::string& line, const std::string& part) { return line.fi
 
 // The fixture's finale has one fault of each kind the checker looks for, and
 // a "home" button with everything it needs; the second scene names a picture
-// that is not there.
+// that is not there; its second table of words does not match the first.
 TEST(AssetCheck, ReportsEachFaultOnceAndNothingElse) {
   Registry reg;
   registerGame(reg);
@@ -45,6 +45,9 @@ TEST(AssetCheck, ReportsEachFaultOnceAndNothingElse) {
       R"(scenes/finale.json: object "pr2": particle preset "puff" draws missing file sprites/gone.svg)",
       R"(scenes/finale.json: object "piece": is draggable (Drag) but has no hit area)",
       R"(scenes/missing_file.json: object "x": sprite.picture: missing file sprites/nothere.svg)",
+      // A second language short of a name and with one of its own.
+      R"(texts/de.json: no words "hi" (texts/en.json has them))",
+      R"(texts/de.json: "bye": not in texts/en.json)",
   };
   std::sort(got.begin(), got.end());
   std::sort(want.begin(), want.end());

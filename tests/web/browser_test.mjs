@@ -59,6 +59,11 @@ async function open(query, { init, viewport = { width: 1280, height: 720 }, devi
 
 const status = (page) => page.evaluate(() => window.bah.status());
 
+// The game's table of words, which the page shows its words from.
+const WORDS = JSON.parse(readFileSync(path.join(repo, 'assets/texts/en.json'), 'utf8'));
+// The same table with every word marked, to see that the page takes its words from the file.
+const MARKED = Object.fromEntries(Object.entries(WORDS).map(([name, words]) => [name, '[' + words + ']']));
+
 // For what only an async look can tell (page.waitForFunction takes a promise for a yes).
 async function eventually(what, fn, timeout = 30000) {
   for (const end = Date.now() + timeout; ; await new Promise((ok) => setTimeout(ok, 200))) {
@@ -235,6 +240,7 @@ describe('a phone', () => {
     const { page, context, problems } = await open('', { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, phone: true });
     await until(page, 'the game to start', () => window.bah.status().picturesSettled === true && window.bah.status().frame !== undefined);
     assert.equal(await page.isVisible('#turn'), true);
+    assert.equal(await page.textContent('#turn p'), WORDS['turn.sideways'] + ' ' + WORDS['turn.toPlay']);
     const t0 = (await status(page)).t;
     await page.waitForTimeout(500);
     assert.equal((await status(page)).t, t0, 'no game time passes upright');
@@ -706,16 +712,19 @@ const STALL_MS = 3000;
 const SHORT_STALL = `window.bahStallMs = ${STALL_MS}`;
 const playing = (page) => until(page, 'a running game', () => window.bah.stoppedAs === null && window.bah.status().t > 0.3, undefined, 30000);
 
-// The stop screen for a load that failed: its line names the file, and "Try
-// again" (once the network is right) gives a running game.
-async function assertStopsThenPlays(page, file, mend) {
+// The stop screen for a load that failed: its line names the file, its words
+// are those of `words` (the table the page was served), and "Try again"
+// (once the network is right) gives a running game.
+async function assertStopsThenPlays(page, file, mend, words = WORDS) {
   await until(page, 'the stop screen', () => window.bah && window.bah.stoppedAs !== null, undefined, 8 * STALL_MS + 10000);
   const stopped = await page.evaluate(() => window.bah.stoppedAs);
   assert.equal(stopped.how, 'load', JSON.stringify(stopped));
   assert.ok(stopped.text.startsWith(file + ': '), `the line names ${file}: ${stopped.text}`);
   assert.deepEqual(await page.evaluate(() => [!document.getElementById('stopped').hidden, document.getElementById('loading').hidden]), [true, true]);
-  assert.match(await page.textContent('#stopped-detail'), /try again/i);
-  assert.equal(await page.textContent('#again'), 'Try again');
+  // The table may come after the stop screen: its words then take the place of the page's own.
+  await page.waitForFunction((w) => document.getElementById('stopped-text').textContent === w, words['page.loadFailed']);
+  assert.equal(await page.textContent('#stopped-detail'), words['page.checkConnection'].replace('{cause}', stopped.text));
+  assert.equal(await page.textContent('#again'), words['page.tryAgain']);
   await mend();
   await Promise.all([page.waitForNavigation(), page.click('#again')]);
   await playing(page);
@@ -734,6 +743,10 @@ describe('loads that fail', { concurrency: true }, () => {
     { file: 'assets/fonts/ComicNeue-Bold.otf', fault: 'no answer' },
     { file: 'assets/sprites/sky.svg', fault: 'no answer' },
     { file: 'assets/sprites/sky.svg', fault: 500 },
+    // The words come from the table, also where the module never comes...
+    { file: 'build-a-house.wasm', fault: 500, words: MARKED },
+    // ...and from the page's own copy where the table itself does not.
+    { file: 'assets/texts/en.json', fault: 500 },
   ];
   for (const c of cases) {
     test(`${c.file} with ${c.fault === 500 ? 'HTTP 500' : 'no answer'}: the stop screen, and "Try again" plays`, async () => {
@@ -741,8 +754,11 @@ describe('loads that fail', { concurrency: true }, () => {
       const held = [];
       const fail = (route) => (c.fault === 500 ? route.fulfill({ status: 500, body: 'server trouble' }) : held.push(route));
       // A page whose script never comes never finishes loading.
-      const { page, context } = await open('?w=1280&h=720', { init: SHORT_STALL, network: (ctx) => ctx.route(failing, fail), waitUntil: 'commit' });
-      await assertStopsThenPlays(page, c.file, () => context.unroute(failing, fail));
+      const table = (url) => new URL(url).pathname === '/assets/texts/en.json';
+      const marked = (route) => route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(c.words) });
+      const network = (ctx) => Promise.all([ctx.route(failing, fail), c.words && ctx.route(table, marked)]);
+      const { page, context } = await open('?w=1280&h=720', { init: SHORT_STALL, network, waitUntil: 'commit' });
+      await assertStopsThenPlays(page, c.file, () => context.unroute(failing, fail), c.words);
       await context.close();
     });
   }

@@ -29,6 +29,7 @@ struct Game {
     bah::registerGame(registry);
     std::string full, error;
     if (!loader.resolve("particles.json", full) || !particles.loadPresets(full, error)) fault(error);
+    if (!loader.loadTexts(error)) fault(error);  // the game's words, as a text part names them
   }
 };
 

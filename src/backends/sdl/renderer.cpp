@@ -145,8 +145,10 @@ void WorldRenderer::drawTurnHint() {
   screenBox(phone, {255, 255, 255, 255});
   screenBox({phone.x + side * 0.06f, phone.y + side * 0.06f, side * 0.88f, side * 0.48f}, {150, 214, 255, 255});
   const float px = std::clamp(W / 14.0f, 14.0f, 64.0f);
-  screenLabel("Turn your phone sideways", W * 0.5f, phone.y + phone.h + px * 1.2f, px, {255, 255, 255, 255});
-  screenLabel("to play", W * 0.5f, phone.y + phone.h + px * 2.4f, px, {255, 255, 255, 255});
+  screenLabel(engine_.loader().texts().get("turn.sideways"), W * 0.5f, phone.y + phone.h + px * 1.2f, px,
+              {255, 255, 255, 255});
+  screenLabel(engine_.loader().texts().get("turn.toPlay"), W * 0.5f, phone.y + phone.h + px * 2.4f, px,
+              {255, 255, 255, 255});
   flush();
 }
 

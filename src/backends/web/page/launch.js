@@ -10,7 +10,9 @@ import './input.js';
 import { launch } from './offline.js';
 import { loadAndStart } from './startup.js';
 import { fit } from './window.js';
+import { loadWords } from './words.js';
 
 fit();
+loadWords();
 launch();
 loadAndStart();

@@ -8,16 +8,18 @@ import { loadPicture, pictureById, tellPicture } from './pictures.js';
 import { loadSettings, saveSettings } from './settings.js';
 import { ASSETS, bah, canvas, MODULE_CODE, run, screens } from './state.js';
 import { fit, insets, lockLandscape, pauseIfAway } from './window.js';
+import { show, showPlain } from './words.js';
 
 export function pageError(text) {
   if (run.running && !run.stopped) Module.ccall('bah_page_error', null, ['string'], [text]);
   else console.error('error: ' + text);
 }
 
+// The stop screen's words and button by how the run stopped, by their names in the table of texts.
 const STOP_WORDS = {
-  quit: ['Bye bye! See you soon.', 'Play again'],
-  error: ['Oh no, the game stopped.', 'Try again'],
-  load: ['The game could not load.', 'Try again'],
+  quit: ['page.quit', 'page.playAgain'],
+  error: ['page.stopped', 'page.tryAgain'],
+  load: ['page.loadFailed', 'page.tryAgain'],
 };
 
 function stoppedRun(how, text) {
@@ -31,10 +33,11 @@ function stoppedRun(how, text) {
   screens.loading.hidden = true;
   screens.turn.hidden = true;
   const [words, button] = STOP_WORDS[how] || STOP_WORDS.error;
-  document.getElementById('stopped-text').textContent = words;
-  document.getElementById('stopped-detail').textContent =
-    how === 'load' ? 'Check the internet connection, then try again. (' + text + ')' : how === 'quit' ? '' : text;
-  again.textContent = button;
+  show(document.getElementById('stopped-text'), words);
+  const detail = document.getElementById('stopped-detail');
+  if (how === 'load') show(detail, 'page.checkConnection', { cause: text });
+  else showPlain(detail, how === 'quit' ? '' : text);
+  show(again, button);
   screens.stopped.hidden = false;
   // Leaves our history entry, so the next back gesture leaves the page.
   if (backTrapped) history.back();
@@ -59,7 +62,7 @@ again.addEventListener('click', () => {
     () => location.reload(),
     () => {
       again.disabled = false;
-      document.getElementById('stopped-detail').textContent = 'Still no connection. Try again in a moment.';
+      show(document.getElementById('stopped-detail'), 'page.stillOffline');
     }
   );
 });
@@ -115,10 +118,10 @@ export let moduleRan = false;  // the module's script ran as far as asking for i
 let runtimeReady = false;
 let assetsReady = false;
 
-// The engine reads its scene files and particles.json; the pictures, sounds
+// The engine reads its scene files, particles.json and its words; the pictures, sounds
 // and font the browser loads itself, so in the engine's file system they are
 // named (the loader checks that each file a scene names is there) but empty.
-const readByEngine = (f) => f === 'particles.json' || f.startsWith('scenes/');
+const readByEngine = (f) => f === 'particles.json' || f.startsWith('scenes/') || f.startsWith('texts/');
 const texts = new Map();
 
 // Everything the start needs, each with its check (its size in files.json,
