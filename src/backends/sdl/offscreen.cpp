@@ -21,7 +21,7 @@ Offscreen::Offscreen(Engine& engine, int width, int height) : engine_(engine) {
     engine.log().error(std::string("screenshots: no software renderer (") + SDL_GetError() + ")");
     return;
   }
-  world_ = std::make_unique<WorldRenderer>(renderer_, engine);
+  world_ = std::make_unique<WorldRenderer>(renderer_, engine, surface_->format->format);
 }
 
 Offscreen::~Offscreen() {
