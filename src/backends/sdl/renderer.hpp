@@ -41,7 +41,7 @@ class WorldRenderer final : public Renderer, private Painter {
   struct Stats {
     int items = 0;  // sprites, texts and emitters drawn
     int quads = 0;
-    int batches = 0;  // SDL_RenderGeometry calls
+    int batches = 0;     // SDL_RenderGeometry calls
     bool kept = false;   // what stood still was drawn into the kept picture
     bool shown = false;  // the kept picture was shown
   };
@@ -102,7 +102,7 @@ class WorldRenderer final : public Renderer, private Painter {
   SDL_Texture* kept_ = nullptr;
   int keptW_ = 0, keptH_ = 0;
   bool keeping_ = false;
-  bool keptValid_ = false;  // holds what was drawn into it since it was last made or lost
+  bool keptValid_ = false;   // holds what was drawn into it since it was last made or lost
   bool keptFailed_ = false;  // said once
   // The pictures drawn into the kept picture, so showing it keeps their
   // textures from being swept: the next keep need not rasterise them again.
