@@ -41,6 +41,12 @@ void Offscreen::draw() {
   SDL_RenderFlush(renderer_);
 }
 
+void Offscreen::drawCalls(const std::function<void(Painter&)>& calls) {
+  if (!renderer_) return;
+  world_->drawCalls({surface_->w, surface_->h}, calls);
+  SDL_RenderFlush(renderer_);
+}
+
 namespace {
 
 // A growing buffer SDL_image writes the PNG into: IMG_SavePNG reports

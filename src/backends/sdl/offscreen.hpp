@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,8 @@ class Offscreen {
 
   bool ok() const { return renderer_ != nullptr; }
   void draw();
+  // The caller's own painter calls on the whole picture, as draw() makes the engine's.
+  void drawCalls(const std::function<void(Painter&)>& calls);
   bool savePng(const std::string& path);
   // RGBA32, straight alpha; valid after draw().
   SDL_Surface* surface() const { return surface_; }

@@ -49,6 +49,11 @@ void WorldRenderer::dropTextures() {
   dropKept();
 }
 
+void WorldRenderer::setKeepStill(bool on) {
+  keepStill_ = on;
+  if (!on) dropKept();
+}
+
 void WorldRenderer::dropKept() {
   if (kept_) SDL_DestroyTexture(kept_);
   kept_ = nullptr;
@@ -84,6 +89,13 @@ void WorldRenderer::draw(Viewport target) {
     pictures_.sweep(kUnusedFrames);
     texts_.sweep(kUnusedFrames);
   }
+}
+
+void WorldRenderer::drawCalls(Viewport target, const std::function<void(Painter&)>& calls) {
+  target_ = target;
+  stats_ = {};
+  calls(*this);
+  flush();
 }
 
 void WorldRenderer::drawAll() {

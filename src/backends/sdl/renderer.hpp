@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "backends/sdl/pictures.hpp"
@@ -34,7 +35,10 @@ class WorldRenderer final : public Renderer, private Painter {
   // is rasterised again at its new size, and the kept picture drawn anew.
   void dropTextures();
   // False: every layer drawn every frame, nothing kept (--redraw-all).
-  void setKeepStill(bool on) { keepStill_ = on; }
+  void setKeepStill(bool on);
+  // A frame of the caller's own painter calls instead of the engine's walk,
+  // on a target of this many pixels (the tests of the kept picture).
+  void drawCalls(Viewport target, const std::function<void(Painter&)>& calls);
   // Over the frame drawn last: the screen is portrait, the game waits.
   void drawTurnHint();
 
