@@ -8,7 +8,8 @@
 # opening), with its presents a second over the same run. Interleaved, RUNS
 # times; medians.
 #   taskset -c N bench/window_cpu.sh [RUNS] [SECONDS]     (default 5 runs of 10 s)
-#   BAH_SETTLE=S (default 4), BAH_GAME=, BAH_BARE= pick other binaries.
+#   BAH_SETTLE=S (default 4), BAH_GAME=, BAH_BARE= pick other binaries;
+#   BAH_BY_THREAD=1 also prints each run's CPU by thread name (llvmpipe-N as one).
 # Pinned to one core, Xvfb shares it too; its CPU is not counted.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,6 +34,11 @@ export XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work
 tick=$(getconf CLK_TCK)
 # utime + stime of a process, all threads, in clock ticks.
 ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
+# Ticks by thread name over the run so far, digits dropped: "name=ticks ...".
+by_thread() {
+  for t in /proc/"$1"/task/*/stat; do sed 's/^[0-9]* (\(.*\)) /\1 /' "$t" | awk '{gsub(/[0-9]+$/, "", $1); print $1, $13 + $14}'; done |
+    awk '{a[$1] += $2} END {for (k in a) printf "%s=%d ", k, a[k]}'
+}
 # "CPU_SECONDS_PER_SECOND PRESENTS_PER_SECOND" of one run of the command.
 measure() {
   local out=$work/out pid t0 t1 s0 s1 n
@@ -44,6 +50,7 @@ measure() {
   sleep "$secs"
   t1=$(ticks "$pid")
   s1=$(date +%s%N)
+  [ -n "${BAH_BY_THREAD:-}" ] && echo "  threads (ticks since start): $(by_thread "$pid")" >&2
   wait "$pid" || true
   n=$(sed -n 's/^presents: \([0-9]*\) in .*/\1/p' "$out")
   awk -v a="$t0" -v b="$t1" -v s="$s0" -v e="$s1" -v hz="$tick" -v n="${n:-0}" -v t=$((settle + secs)) \
