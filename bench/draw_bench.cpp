@@ -8,6 +8,7 @@
 //   build/release/bah_bench --benchmark_filter=DrawFrame
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -109,7 +110,8 @@ void BM_GeometryCalls(benchmark::State& state) {
   const int perCall = kQuads / calls;
   for (auto _ : state) {
     for (int c = 0; c < calls; ++c)
-      if (SDL_RenderGeometry(renderer, nullptr, v.data() + c * perCall * 4, perCall * 4, idx.data(), perCall * 6) != 0)
+      if (SDL_RenderGeometry(renderer, nullptr, v.data() + static_cast<std::ptrdiff_t>(c) * perCall * 4, perCall * 4,
+                             idx.data(), perCall * 6) != 0)
         state.SkipWithError(SDL_GetError());
     SDL_RenderFlush(renderer);
   }
