@@ -282,7 +282,7 @@ bool WindowLoop::pumpEvents() {
       case WindowState::Change::none: break;
     }
     switch (ev.type) {
-      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_TARGETS_RESET: view_.dropKept(); break;
       case SDL_RENDER_DEVICE_RESET: view_.dropTextures(); break;
       case SDL_KEYDOWN: key(ev.key); break;
       case SDL_KEYUP:

@@ -36,7 +36,6 @@ WorldRenderer::WorldRenderer(SDL_Renderer* renderer, Engine& engine, Uint32 outp
   scratch_.items.reserve(512);
   vertices_.reserve(4096);
   indices_.reserve(6144);
-  keptUses_.reserve(64);
 }
 
 WorldRenderer::~WorldRenderer() {
@@ -51,6 +50,7 @@ void WorldRenderer::dropTextures() {
 
 void WorldRenderer::setKeepStill(bool on) {
   keepStill_ = on;
+  scratch_.keepStill = on;
   if (!on) dropKept();
 }
 
@@ -59,7 +59,6 @@ void WorldRenderer::dropKept() {
   kept_ = nullptr;
   keptW_ = keptH_ = 0;
   keptValid_ = false;
-  keptUses_.clear();
 }
 
 void WorldRenderer::draw(Viewport target) {
@@ -119,7 +118,6 @@ bool WorldRenderer::usePicture(std::string_view name, float& width, float& heigh
 
 bool WorldRenderer::rasterAt(float side) {
   pictureTexture_ = picture_ ? pictures_.texture(*picture_, side) : nullptr;
-  if (keeping_ && pictureTexture_) keptUses_.push_back({picture_, side});
   return pictureTexture_ != nullptr;
 }
 
@@ -155,7 +153,6 @@ bool WorldRenderer::keepBegin() {
   }
   keeping_ = true;
   keptValid_ = false;
-  keptUses_.clear();
   stats_.kept = true;
   return true;
 }
@@ -178,8 +175,6 @@ bool WorldRenderer::showKept() {
     dropKept();
     return false;
   }
-  // Its pictures stay made while it stands for them.
-  for (const KeptUse& u : keptUses_) pictures_.texture(*u.file, u.side);
   stats_.shown = true;
   return true;
 }

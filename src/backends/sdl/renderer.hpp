@@ -34,6 +34,9 @@ class WorldRenderer final : public Renderer, private Painter {
   // The output size changed or the device lost its textures: every picture
   // is rasterised again at its new size, and the kept picture drawn anew.
   void dropTextures();
+  // The kept picture's pixels are gone (SDL_RENDER_TARGETS_RESET: target
+  // textures lose what they held, the others keep it): drawn anew.
+  void dropKept();
   // False: every layer drawn every frame, nothing kept (--redraw-all).
   void setKeepStill(bool on);
   // A frame of the caller's own painter calls instead of the engine's walk,
@@ -71,10 +74,10 @@ class WorldRenderer final : public Renderer, private Painter {
   void box(float x, float y, float w, float h, Color c) override;
   void bar(float cx, float cy, float length, float thickness, float degrees, Color c) override;
   void label(std::string_view text, float cx, float cy, float px, Color c) override;
+  bool keepsPictures() const override { return keepStill_; }
   bool keepBegin() override;
   void keepEnd() override;
   bool showKept() override;
-  void dropKept();
 
   // In target pixels, y down.
   void screenBox(const ScreenRect& r, SDL_Color c);
@@ -108,13 +111,6 @@ class WorldRenderer final : public Renderer, private Painter {
   bool keeping_ = false;
   bool keptValid_ = false;   // holds what was drawn into it since it was last made or lost
   bool keptFailed_ = false;  // said once
-  // The pictures drawn into the kept picture, so showing it keeps their
-  // textures from being swept: the next keep need not rasterise them again.
-  struct KeptUse {
-    PictureCache::File* file;
-    float side;
-  };
-  std::vector<KeptUse> keptUses_;
 };
 
 }  // namespace bah

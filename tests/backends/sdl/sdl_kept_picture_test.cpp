@@ -39,7 +39,7 @@ std::string firstDifference(const std::vector<Uint8>& a, const std::vector<Uint8
   return "same";
 }
 
-class KeptPicture : public ::testing::Test {
+class SdlKeptPicture : public ::testing::Test {
  protected:
   void SetUp() override {
     h_.engine().setViewport({kW, kH});
@@ -48,8 +48,12 @@ class KeptPicture : public ::testing::Test {
     canvas_.draw();  // every picture made
     whole_ = pixels(canvas_.surface());
   }
-  // The fixture's whole frame (clear, sprites, text, overlay) through the painter.
-  void frame(Painter& p) { drawFrame(h_.engine(), {kW, kH}, p, scratch_); }
+  // The fixture's whole frame (clear, sprites, text, overlay) through the
+  // painter, the engine keeping nothing itself.
+  void frame(Painter& p) {
+    scratch_.keepStill = false;
+    drawFrame(h_.engine(), {kW, kH}, p, scratch_);
+  }
   // What the moving layers would add over the frame: half-transparent, so
   // its blending shows on what it lands on.
   static void over(Painter& p) { p.box(40, 30, 300, 200, {0.2f, 0.9f, 0.1f, 0.5f}); }
@@ -60,7 +64,7 @@ class KeptPicture : public ::testing::Test {
   std::vector<Uint8> whole_;
 };
 
-TEST_F(KeptPicture, ShownAgainItIsTheWholeFrameByteForByte) {
+TEST_F(SdlKeptPicture, ShownAgainItIsTheWholeFrameByteForByte) {
   // Kept, with something else on the target before it is shown.
   canvas_.drawCalls([&](Painter& p) {
     ASSERT_TRUE(p.keepBegin());
@@ -93,7 +97,7 @@ TEST_F(KeptPicture, ShownAgainItIsTheWholeFrameByteForByte) {
 }
 
 // Each way the kept picture goes: showKept says so, and keeping again works.
-TEST_F(KeptPicture, WhenItIsGoneShowKeptSaysSoAndItIsKeptAgain) {
+TEST_F(SdlKeptPicture, WhenItIsGoneShowKeptSaysSoAndItIsKeptAgain) {
   auto keep = [&](Viewport target) {
     canvas_.world().drawCalls(target, [&](Painter& p) {
       ASSERT_TRUE(p.keepBegin());
@@ -146,7 +150,7 @@ TEST_F(KeptPicture, WhenItIsGoneShowKeptSaysSoAndItIsKeptAgain) {
   EXPECT_EQ(pixels(canvas_.surface()), whole_) << firstDifference(pixels(canvas_.surface()), whole_);
 }
 
-TEST_F(KeptPicture, RedrawAllKeepsNothing) {
+TEST_F(SdlKeptPicture, RedrawAllKeepsNothing) {
   canvas_.world().setKeepStill(false);
   canvas_.drawCalls([&](Painter& p) {
     EXPECT_FALSE(p.keepBegin());
