@@ -46,8 +46,8 @@ struct Play {
   int scene;
   double after;  // seconds played before the first compared frame
   int frames;
-  bool autoplay;   // pieces dragged and dropped, buttons pressed
-  int minReuses;   // frames that must show the kept picture again (about half of what they do)
+  bool autoplay;  // pieces dragged and dropped, buttons pressed
+  int minReuses;  // frames that must show the kept picture again (about half of what they do)
 };
 
 void PrintTo(const Play& p, std::ostream* os) { *os << p.name; }
