@@ -2,9 +2,10 @@
 // (WorldRenderer) on SDL's software renderer at 1280 x 720, as the window and
 // the screenshots draw them: keeping what stood still (keep/1, the default)
 // and drawing every layer anew (keep/0, --redraw-all), the same scene, the
-// same frames. Each iteration plays one game frame (a hundredth of a
-// millisecond) and draws it; the counters say how many items, quads and
-// batches a frame drew and how many frames showed the kept picture.
+// same frames. The scene's lead-in is played and drawn untimed; then each
+// iteration plays one game frame (a hundredth of a millisecond) and draws
+// it. The counters say how many items, quads and batches a frame drew and
+// on how many frames the kept picture was shown.
 //   build/release/bah_bench --benchmark_filter=DrawFrame
 #include <benchmark/benchmark.h>
 
@@ -40,14 +41,18 @@ void BM_DrawFrame(benchmark::State& state) {
     state.SkipWithError("no scene");
     return;
   }
-  for (int i = 0; i < before * 60; ++i) engine.frame(1 / 60.0f);
   Offscreen canvas(engine, 1280, 720);
   if (!canvas.ok()) {
     state.SkipWithError("no software renderer");
     return;
   }
   canvas.world().setKeepStill(keep);
-  canvas.draw();  // the pictures made
+  // The lead-in drawn as the window draws it: the pictures made, and what
+  // stood still through it already kept.
+  for (int i = 0; i < before * 60; ++i) {
+    engine.frame(1 / 60.0f);
+    canvas.draw();
+  }
   long items = 0, quads = 0, batches = 0, shown = 0, frames = 0;
   for (auto _ : state) {
     engine.frame(1 / 60.0f);
