@@ -121,6 +121,15 @@ bool WorldRenderer::rasterAt(float side) {
   return pictureTexture_ != nullptr;
 }
 
+// Drawn whole every frame instead (the engine asks no more): slower, the same picture.
+bool WorldRenderer::refuseKeep() {
+  if (!keptFailed_) {
+    keptFailed_ = true;
+    engine_.log().info(std::string("drawing: no kept picture, every layer drawn each frame (") + SDL_GetError() + ")");
+  }
+  return false;
+}
+
 bool WorldRenderer::keepBegin() {
   if (!keepStill_) return false;
   flush();
@@ -128,28 +137,15 @@ bool WorldRenderer::keepBegin() {
   if (kept_ && (keptW_ != w || keptH_ != h)) dropKept();
   if (!kept_) {
     kept_ = SDL_CreateTexture(renderer_, outputFormat_, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!kept_) {
-      // Drawn whole every frame instead: slower, the same picture.
-      if (!keptFailed_) {
-        keptFailed_ = true;
-        engine_.log().info(std::string("drawing: no kept picture, every layer drawn each frame (") + SDL_GetError() +
-                           ")");
-      }
-      return false;
-    }
+    if (!kept_) return refuseKeep();
     keptW_ = w;
     keptH_ = h;
     SDL_SetTextureBlendMode(kept_, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(kept_, SDL_ScaleModeNearest);
   }
   if (SDL_SetRenderTarget(renderer_, kept_) != 0) {
-    if (!keptFailed_) {
-      keptFailed_ = true;
-      engine_.log().info(std::string("drawing: no kept picture, every layer drawn each frame (") + SDL_GetError() +
-                         ")");
-    }
     dropKept();
-    return false;
+    return refuseKeep();
   }
   keeping_ = true;
   keptValid_ = false;

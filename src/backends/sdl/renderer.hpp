@@ -78,6 +78,7 @@ class WorldRenderer final : public Renderer, private Painter {
   bool keepBegin() override;
   void keepEnd() override;
   bool showKept() override;
+  bool refuseKeep();  // false, said once
 
   // In target pixels, y down.
   void screenBox(const ScreenRect& r, SDL_Color c);
