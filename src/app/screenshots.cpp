@@ -12,6 +12,7 @@ bool SceneShots::open(Engine& engine, const Options& o, std::unique_ptr<Screensh
   engine_ = &engine;
   writer_ = std::move(writer);
   if (!writer_) return true;
+  writer_->keepStill(!o.redrawAll);
   dir_ = o.screenshots;
   every_ = next_ = o.screenshotEvery;
   namespace fs = std::filesystem;

@@ -13,6 +13,8 @@ class ScreenshotWriter {
  public:
   virtual ~ScreenshotWriter() = default;
   virtual bool write(const std::string& path) = 0;
+  // False: every layer drawn for every picture, nothing kept between them (--redraw-all).
+  virtual void keepStill(bool) {}
 };
 // Makes one of `width` x `height` pixels; null after one error line.
 using ScreenshotMaker = std::unique_ptr<ScreenshotWriter> (*)(Engine& engine, int width, int height);

@@ -39,6 +39,7 @@ class OffscreenWriter final : public ScreenshotWriter {
  public:
   OffscreenWriter(Engine& e, int w, int h) : canvas(e, w, h) {}
   bool write(const std::string& path) override { return canvas.savePng(path); }
+  void keepStill(bool on) override { canvas.world().setKeepStill(on); }
   Offscreen canvas;
 };
 
@@ -225,8 +226,9 @@ class PresentLog {
 // The window's side of a run: its events in, its frames out.
 class WindowLoop {
  public:
-  WindowLoop(Window& w, SdlDevice& device, SdlAudio& audio, Engine& engine)
+  WindowLoop(Window& w, SdlDevice& device, SdlAudio& audio, Engine& engine, const Options& o)
       : w_(w), device_(device), audio_(audio), engine_(engine), view_(w.renderer, engine) {
+    view_.setKeepStill(!o.redrawAll);
     // The next start takes the big pictures from here instead of rasterising them again.
     view_.pictures().setStore(PictureStore(PictureStore::defaultFolder()));
     resized();
@@ -280,7 +282,7 @@ bool WindowLoop::pumpEvents() {
       case WindowState::Change::none: break;
     }
     switch (ev.type) {
-      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_TARGETS_RESET: view_.dropKept(); break;
       case SDL_RENDER_DEVICE_RESET: view_.dropTextures(); break;
       case SDL_KEYDOWN: key(ev.key); break;
       case SDL_KEYUP:
@@ -431,7 +433,7 @@ int runWindowed(const Options& o, const std::string& assets) {
   if (!setupEngine(engine, o, prefPath)) return 1;
   sayNoSettingsFolder(engine, o, noPrefPath);
   logRenderer(engine, w.renderer, info);
-  WindowLoop loop(w, device, audio, engine);
+  WindowLoop loop(w, device, audio, engine, o);
 
   RunDriver driver(engine, o, RunDriver::Host::window);
   driver.deviceQuit = [&device] { return device.quitAsked(); };

@@ -21,7 +21,7 @@ Offscreen::Offscreen(Engine& engine, int width, int height) : engine_(engine) {
     engine.log().error(std::string("screenshots: no software renderer (") + SDL_GetError() + ")");
     return;
   }
-  world_ = std::make_unique<WorldRenderer>(renderer_, engine);
+  world_ = std::make_unique<WorldRenderer>(renderer_, engine, surface_->format->format);
 }
 
 Offscreen::~Offscreen() {
@@ -30,14 +30,24 @@ Offscreen::~Offscreen() {
   if (surface_) SDL_FreeSurface(surface_);
 }
 
-void Offscreen::draw() {
+void Offscreen::draw() { drawAt(surface_ ? surface_->w : 0, surface_ ? surface_->h : 0); }
+
+void Offscreen::drawAt(int width, int height) {
   if (!renderer_) return;
+  width = std::clamp(width, 1, surface_->w);
+  height = std::clamp(height, 1, surface_->h);
   // The screen's insets, scaled to the picture.
   const Viewport screen = engine_.viewport();
-  const float kx = static_cast<float>(surface_->w) / static_cast<float>(std::max(1, screen.width));
-  const float ky = static_cast<float>(surface_->h) / static_cast<float>(std::max(1, screen.height));
+  const float kx = static_cast<float>(width) / static_cast<float>(std::max(1, screen.width));
+  const float ky = static_cast<float>(height) / static_cast<float>(std::max(1, screen.height));
   const Insets& s = screen.safe;
-  world_->draw({surface_->w, surface_->h, {s.left * kx, s.top * ky, s.right * kx, s.bottom * ky}});
+  world_->draw({width, height, {s.left * kx, s.top * ky, s.right * kx, s.bottom * ky}});
+  SDL_RenderFlush(renderer_);
+}
+
+void Offscreen::drawCalls(const std::function<void(Painter&)>& calls) {
+  if (!renderer_) return;
+  world_->drawCalls({surface_->w, surface_->h}, calls);
   SDL_RenderFlush(renderer_);
 }
 

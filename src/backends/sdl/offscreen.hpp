@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,11 @@ class Offscreen {
 
   bool ok() const { return renderer_ != nullptr; }
   void draw();
+  // For a target of width x height (at most the picture's) in its top-left
+  // corner, on the same renderer: as a window that changed size draws.
+  void drawAt(int width, int height);
+  // The caller's own painter calls on the whole picture, as draw() makes the engine's.
+  void drawCalls(const std::function<void(Painter&)>& calls);
   bool savePng(const std::string& path);
   // RGBA32, straight alpha; valid after draw().
   SDL_Surface* surface() const { return surface_; }

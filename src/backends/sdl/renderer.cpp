@@ -15,21 +15,50 @@ constexpr long kUnusedFrames = 600;  // a texture not drawn for 10 s is freed
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
 
+// What the renderer draws on: a software renderer's window surface is in the
+// window's format; a GPU's target textures blend alike in any format it offers.
+Uint32 outputFormatOf(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return SDL_PIXELFORMAT_ARGB8888;
+  if (SDL_Window* window = SDL_RenderGetWindow(renderer); window && (info.flags & SDL_RENDERER_SOFTWARE))
+    if (const Uint32 f = SDL_GetWindowPixelFormat(window); f != SDL_PIXELFORMAT_UNKNOWN) return f;
+  return info.num_texture_formats > 0 ? info.texture_formats[0] : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+}
+
 }  // namespace
 
-WorldRenderer::WorldRenderer(SDL_Renderer* renderer, Engine& engine)
+WorldRenderer::WorldRenderer(SDL_Renderer* renderer, Engine& engine, Uint32 outputFormat)
     : renderer_(renderer),
       engine_(engine),
       pictures_(renderer, engine.loader(), engine.log()),
-      texts_(renderer, engine.loader(), engine.log()) {
+      texts_(renderer, engine.loader(), engine.log()),
+      outputFormat_(outputFormat != SDL_PIXELFORMAT_UNKNOWN ? outputFormat : outputFormatOf(renderer)) {
   scratch_.items.reserve(512);
   vertices_.reserve(4096);
   indices_.reserve(6144);
 }
 
+WorldRenderer::~WorldRenderer() {
+  if (kept_) SDL_DestroyTexture(kept_);
+}
+
 void WorldRenderer::dropTextures() {
   pictures_.clearTextures();
   texts_.clear();
+  dropKept();
+}
+
+void WorldRenderer::setKeepStill(bool on) {
+  keepStill_ = on;
+  scratch_.keepStill = on;
+  if (!on) dropKept();
+}
+
+void WorldRenderer::dropKept() {
+  if (kept_) SDL_DestroyTexture(kept_);
+  kept_ = nullptr;
+  keptW_ = keptH_ = 0;
+  keptValid_ = false;
 }
 
 void WorldRenderer::draw(Viewport target) {
@@ -41,9 +70,11 @@ void WorldRenderer::draw(Viewport target) {
 
   drawAll();
   // Pictures shown for the first time were only noted: made now, all
-  // together, and the frame drawn again with them.
+  // together, and the frame drawn again with them. A picture kept without
+  // them is not shown again.
   if (pictures_.makeMissing()) {
     stats_ = {};
+    keptValid_ = false;
     drawAll();
   }
 
@@ -57,6 +88,13 @@ void WorldRenderer::draw(Viewport target) {
     pictures_.sweep(kUnusedFrames);
     texts_.sweep(kUnusedFrames);
   }
+}
+
+void WorldRenderer::drawCalls(Viewport target, const std::function<void(Painter&)>& calls) {
+  target_ = target;
+  stats_ = {};
+  calls(*this);
+  flush();
 }
 
 void WorldRenderer::drawAll() {
@@ -81,6 +119,60 @@ bool WorldRenderer::usePicture(std::string_view name, float& width, float& heigh
 bool WorldRenderer::rasterAt(float side) {
   pictureTexture_ = picture_ ? pictures_.texture(*picture_, side) : nullptr;
   return pictureTexture_ != nullptr;
+}
+
+// Drawn whole every frame instead (the engine asks no more): slower, the same picture.
+bool WorldRenderer::refuseKeep() {
+  if (!keptFailed_) {
+    keptFailed_ = true;
+    engine_.log().info(std::string("drawing: no kept picture, every layer drawn each frame (") + SDL_GetError() + ")");
+  }
+  return false;
+}
+
+bool WorldRenderer::keepBegin() {
+  if (!keepStill_) return false;
+  flush();
+  const int w = std::max(1, target_.width), h = std::max(1, target_.height);
+  if (kept_ && (keptW_ != w || keptH_ != h)) dropKept();
+  if (!kept_) {
+    kept_ = SDL_CreateTexture(renderer_, outputFormat_, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!kept_) return refuseKeep();
+    keptW_ = w;
+    keptH_ = h;
+    SDL_SetTextureBlendMode(kept_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(kept_, SDL_ScaleModeNearest);
+  }
+  if (SDL_SetRenderTarget(renderer_, kept_) != 0) {
+    dropKept();
+    return refuseKeep();
+  }
+  keeping_ = true;
+  keptValid_ = false;
+  stats_.kept = true;
+  return true;
+}
+
+void WorldRenderer::keepEnd() {
+  if (!keeping_) return;
+  flush();
+  keeping_ = false;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  keptValid_ = true;
+}
+
+bool WorldRenderer::showKept() {
+  if (!kept_ || !keptValid_ || keeping_ || keptW_ != std::max(1, target_.width) ||
+      keptH_ != std::max(1, target_.height))
+    return false;
+  flush();
+  const SDL_Rect whole{0, 0, keptW_, keptH_};
+  if (SDL_RenderCopy(renderer_, kept_, nullptr, &whole) != 0) {
+    dropKept();
+    return false;
+  }
+  stats_.shown = true;
+  return true;
 }
 
 void WorldRenderer::pictureQuad(const Affine& a, const SpriteQuad& q, Color tint) {

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "backends/sdl/pictures.hpp"
@@ -16,21 +17,40 @@ namespace bah {
 // Draws the engine's world into an SDL_Renderer: the engine walks the frame
 // (drawFrame), this paints its primitives as batched textured quads. The
 // window and the screenshots use this same code.
+// What stood still is kept in a target texture of the output's size and
+// format (the kept picture), so blending into it gives the bytes blending
+// into the output would, and showing it is a plain copy.
 class WorldRenderer final : public Renderer, private Painter {
  public:
-  WorldRenderer(SDL_Renderer* renderer, Engine& engine);
+  // `outputFormat`: the pixel format of what the renderer draws on; unknown
+  // asks SDL (the window's for a software renderer, else its first texture format).
+  WorldRenderer(SDL_Renderer* renderer, Engine& engine, Uint32 outputFormat = SDL_PIXELFORMAT_UNKNOWN);
+  ~WorldRenderer() override;
+  WorldRenderer(const WorldRenderer&) = delete;
+  WorldRenderer& operator=(const WorldRenderer&) = delete;
 
   // Clears the target and draws one frame for a target of this many pixels.
   void draw(Viewport target) override;
-  // The output size changed: every picture is rasterised again at its new size.
+  // The output size changed or the device lost its textures: every picture
+  // is rasterised again at its new size, and the kept picture drawn anew.
   void dropTextures();
+  // The kept picture's pixels are gone (SDL_RENDER_TARGETS_RESET: target
+  // textures lose what they held, the others keep it): drawn anew.
+  void dropKept();
+  // False: every layer drawn every frame, nothing kept (--redraw-all).
+  void setKeepStill(bool on);
+  // A frame of the caller's own painter calls instead of the engine's walk,
+  // on a target of this many pixels (the tests of the kept picture).
+  void drawCalls(Viewport target, const std::function<void(Painter&)>& calls);
   // Over the frame drawn last: the screen is portrait, the game waits.
   void drawTurnHint();
 
   struct Stats {
     int items = 0;  // sprites, texts and emitters drawn
     int quads = 0;
-    int batches = 0;  // SDL_RenderGeometry calls
+    int batches = 0;     // SDL_RenderGeometry calls
+    bool kept = false;   // what stood still was drawn into the kept picture
+    bool shown = false;  // the kept picture was shown
   };
   const Stats& stats() const { return stats_; }
   const PictureCache& pictures() const { return pictures_; }
@@ -54,6 +74,11 @@ class WorldRenderer final : public Renderer, private Painter {
   void box(float x, float y, float w, float h, Color c) override;
   void bar(float cx, float cy, float length, float thickness, float degrees, Color c) override;
   void label(std::string_view text, float cx, float cy, float px, Color c) override;
+  bool keepsPictures() const override { return keepStill_; }
+  bool keepBegin() override;
+  void keepEnd() override;
+  bool showKept() override;
+  bool refuseKeep();  // false, said once
 
   // In target pixels, y down.
   void screenBox(const ScreenRect& r, SDL_Color c);
@@ -80,6 +105,13 @@ class WorldRenderer final : public Renderer, private Painter {
   bool geometryFailed_ = false;
   SDL_Color clear_ = kBackground;
   Stats stats_;
+  Uint32 outputFormat_;
+  bool keepStill_ = true;
+  SDL_Texture* kept_ = nullptr;
+  int keptW_ = 0, keptH_ = 0;
+  bool keeping_ = false;
+  bool keptValid_ = false;   // holds what was drawn into it since it was last made or lost
+  bool keptFailed_ = false;  // said once
 };
 
 }  // namespace bah
