@@ -17,6 +17,7 @@ import { bah, canvas, ctx, run, screens, SWEEP_EVERY } from './state.js';
 // its context. The module is told, so that its next frame draws it anew.
 const kept = { canvas: null, ctx: null, valid: false };
 bah.kept = { drawn: 0, shown: 0, lost: 0 };  // frames that drew it, showed it, found it lost
+bah.replay = { frames: 0, ms: 0 };             // the time spent replaying commands, for the benchmarks
 
 function loseKept() {
   if (!kept.valid) return;
@@ -59,6 +60,7 @@ function showKept() {
 
 export function draw(base, count, textPtr) {
   takeLines();
+  const t0 = performance.now();
   const I = Module.HEAP32, F = Module.HEAPF32, U8 = Module.HEAPU8;
   const end = base + count;
   let i = base;
@@ -144,6 +146,8 @@ export function draw(base, count, textPtr) {
         i = end;
     }
   }
+  ++bah.replay.frames;
+  bah.replay.ms += performance.now() - t0;
   if (bah.firstFrameMs === null) {
     bah.firstFrameMs = performance.now();
     screens.loading.hidden = true;
