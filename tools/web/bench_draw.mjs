@@ -84,7 +84,7 @@ async function gameMenu(query) {
 
 async function menuShot() {
   const { context, page } = await gameMenu('');
-  const png = await page.evaluate(() => document.getElementById('game').toDataURL('image/png'));
+  const png = await page.evaluate(() => window.document.getElementById('game').toDataURL('image/png'));
   await context.close();
   return png;
 }
@@ -115,9 +115,9 @@ const pages = {
 
 try {
   console.log(`Chromium ${browser.version()}, ${W} × ${H}, software drawing; ${reps} × ${seconds} s per page`);
-  const png = await menuShot();
   const got = { floor: [], redraw: [], kept: [] };
   const names = Object.keys(pages);
+  const png = reps > 0 ? await menuShot() : '';
   for (let r = 0; r < reps; ++r) {
     for (let k = 0; k < names.length; ++k) {
       const name = names[(r + k) % names.length];  // each page in each place of the turn
@@ -127,14 +127,14 @@ try {
     }
   }
   const med = (name, key) => median(got[name].map((x) => x[key]));
-  console.log('\nidle menu, main-thread work per second (TaskDuration), medians:');
-  for (const name of names) {
+  if (reps > 0) console.log('\nidle menu, main-thread work per second (TaskDuration), medians:');
+  for (const name of reps > 0 ? names : []) {
     const runs = got[name].map((x) => f(x.task)).join(' ');
     console.log(`  ${name.padEnd(7)} ${f(med(name, 'task'))} s/s  (runs ${runs}), script ${f(med(name, 'script'))} s/s, ` +
       `${f(med(name, 'fps'), 1)} frames/s` + (name === 'floor' ? '' : `, command replay ${f(med(name, 'replayMs'))} ms a frame`));
   }
   const floor = med('floor', 'task');
-  console.log(`  redraw ÷ floor ${f(med('redraw', 'task') / floor, 2)}, kept ÷ floor ${f(med('kept', 'task') / floor, 2)}, ` +
+  if (reps > 0) console.log(`  redraw ÷ floor ${f(med('redraw', 'task') / floor, 2)}, kept ÷ floor ${f(med('kept', 'task') / floor, 2)}, ` +
     `redraw ÷ kept ${f(med('redraw', 'task') / med('kept', 'task'), 2)}`);
 
   for (let r = 0; r < autoplayReps; ++r) {
@@ -144,9 +144,9 @@ try {
         window.rafTimes = [];
         const tick = (t) => {
           window.rafTimes.push(t);
-          requestAnimationFrame(tick);
+          window.requestAnimationFrame(tick);
         };
-        requestAnimationFrame(tick);
+        window.requestAnimationFrame(tick);
       };
       const o = await open(base + '?autoplay=1&seed=7&end=stay&' + SIZE + extra, { throttleRate: throttle, init });
       await o.page.waitForFunction(() => window.bah && window.bah.firstFrameMs !== null, null, { timeout: 60000, polling: 200 });
