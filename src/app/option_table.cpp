@@ -49,7 +49,7 @@ constexpr OptionEntry kTable[] = {
      .lo = 0,
      .hi = 99,
      .expected = "a build index from 0 to 99",
-     .help = "Start at this build index (0 menu, 1-10 scenes, 11 finale)",
+     .help = "Start at this entry of the build list, scenes/build.json (0 the menu, the last the finale)",
      .store = [](OptionTarget& t, const OptionValue& v) { t.o.scene = static_cast<int>(v.whole); }},
     {.name = "seconds",
      .kind = OptionKind::seconds,

@@ -105,8 +105,11 @@ class Painter {
   // still, so a frame shows it again instead of drawing all of that anew (the
   // engine chooses what goes in, drawFrame). A back end without one keeps
   // these defaults, and every frame is drawn whole.
+  // Whether this painter has one: only then does the engine record a frame's
+  // calls before painting them, to choose what goes in.
+  virtual bool keepsPictures() const { return false; }
   // From here to keepEnd() the calls draw into the kept picture, starting with
-  // clear(), not on the target. False: there is none, draw on the target.
+  // clear(), not on the target. False: there is none now, draw on the target.
   virtual bool keepBegin() { return false; }
   virtual void keepEnd() {}
   // The kept picture on the whole target pixel for pixel, replacing what is

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/engine.hpp"
 
@@ -40,9 +41,253 @@ void paintOverlay(Engine& engine, Viewport target, Painter& p, ScreenShapes& sha
   }
 }
 
-}  // namespace
+// Records a world item's calls instead of painting them; asks the real
+// painter only what the calls depend on (is the picture there, its size).
+class Recorder final : public Painter {
+ public:
+  Recorder(Painter& real, std::vector<PaintCall>& calls) : real_(real), calls_(calls) {}
+  void clear() override {}
+  bool usePicture(std::string_view name, float& width, float& height) override {
+    PaintCall c;
+    c.kind = PaintCall::picture;
+    c.name = name;
+    c.ok = real_.usePicture(name, width, height);
+    c.w = width;
+    c.h = height;
+    calls_.push_back(c);
+    return c.ok;
+  }
+  bool rasterAt(float side) override {
+    PaintCall c;
+    c.kind = PaintCall::raster;
+    c.w = side;
+    c.ok = real_.rasterAt(side);
+    calls_.push_back(c);
+    return c.ok;
+  }
+  void pictureQuad(const ScreenAffine& a, const SpriteQuad& q, Color tint) override {
+    PaintCall& c = calls_.emplace_back();
+    c.kind = PaintCall::quad;
+    c.a = a;
+    c.q = q;
+    c.tint = tint;
+  }
+  void text(const ScreenAffine& a, const Text& t) override {
+    PaintCall& c = calls_.emplace_back();
+    c.kind = PaintCall::text;
+    c.a = a;
+    c.t = &t;
+  }
+  // Only the overlay draws these, and it is painted directly.
+  void box(float, float, float, float, Color) override {}
+  void bar(float, float, float, float, float, Color) override {}
+  void label(std::string_view, float, float, float, Color) override {}
 
-int drawFrame(Engine& engine, Viewport target, Painter& painter, FrameScratch& scratch) {
+ private:
+  Painter& real_;
+  std::vector<PaintCall>& calls_;
+};
+
+// Eight bytes at a time; equal inputs give equal hashes, which is all the
+// kept picture relies on (a collision would keep a stale item: 2^-64).
+struct Hasher {
+  std::uint64_t h = 0x9e3779b97f4a7c15ull;
+  void word(std::uint64_t w) {
+    h ^= w + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h *= 0xff51afd7ed558ccdull;
+  }
+  void bytes(const void* p, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (; n >= 8; n -= 8, b += 8) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, b, 8);
+      word(w);
+    }
+    std::uint64_t w = 0;
+    std::memcpy(&w, b, n);
+    word(w ^ (std::uint64_t{n} << 56));
+  }
+  template <class T>
+  void add(const T& v) {
+    bytes(&v, sizeof v);
+  }
+  void add(std::string_view s) {
+    add(s.size());
+    bytes(s.data(), s.size());
+  }
+  void add(Color c) { add(c.r), add(c.g), add(c.b), add(c.a); }
+};
+
+void hashCall(Hasher& h, const PaintCall& c) {
+  h.add(c.kind);
+  switch (c.kind) {
+    case PaintCall::picture: h.add(c.name), h.add(c.ok), h.add(c.w), h.add(c.h); break;
+    case PaintCall::raster: h.add(c.ok), h.add(c.w); break;
+    case PaintCall::quad: h.add(c.a), h.add(c.q), h.add(c.tint); break;
+    case PaintCall::text:
+      h.add(c.a), h.add(std::string_view(c.t->text)), h.add(c.t->height), h.add(c.t->wrapWidth), h.add(c.t->color),
+          h.add(c.t->outline), h.add(c.t->outlineColor);
+      break;
+  }
+}
+
+// Where an item's calls land on a target of w × h pixels, a little wide for
+// smoothed edges. Letters are measured only by the painter: one line stays
+// within twice its height and 1.2 heights a byte (wider than any letter);
+// wrapped text may run down any number of lines, so it counts as the whole
+// target.
+void placeItem(PaintedItem& item, const PaintCall* calls, float w, float h) {
+  constexpr float kEdge = 2;
+  float x0 = w, y0 = h, x1 = 0, y1 = 0;
+  const auto cover = [&](const ScreenAffine& a, float lx0, float ly0, float lx1, float ly1) {
+    for (const float x : {lx0, lx1})
+      for (const float y : {ly0, ly1}) {
+        float px = 0, py = 0;
+        a.apply(x, y, px, py);
+        x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+      }
+  };
+  for (std::uint32_t i = 0; i < item.count; ++i) {
+    const PaintCall& c = calls[i];
+    if (c.kind == PaintCall::quad) cover(c.a, c.q.x0, c.q.y0, c.q.x1, c.q.y1);
+    if (c.kind != PaintCall::text) continue;
+    const Text& t = *c.t;
+    if (t.wrapWidth > 0) {
+      x0 = y0 = 0, x1 = w, y1 = h;
+      break;
+    }
+    const float hw = 0.6f * t.height * static_cast<float>(t.text.size()) + t.outline + t.height;
+    const float hh = t.height + t.outline;
+    cover(c.a, -hw, -hh, hw, hh);
+  }
+  item.x0 = x0 - kEdge, item.y0 = y0 - kEdge, item.x1 = x1 + kEdge, item.y1 = y1 + kEdge;
+}
+
+bool overlaps(const PaintedItem& a, const PaintedItem& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+void replay(Painter& p, const PaintCall* calls, std::uint32_t count) {
+  float w = 0, h = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const PaintCall& c = calls[i];
+    switch (c.kind) {
+      case PaintCall::picture:
+        if (!p.usePicture(c.name, w, h)) return;
+        break;
+      case PaintCall::raster:
+        if (!p.rasterAt(c.w)) return;
+        break;
+      case PaintCall::quad: p.pictureQuad(c.a, c.q, c.tint); break;
+      case PaintCall::text: p.text(c.a, *c.t); break;
+    }
+  }
+}
+
+// Frames an item must be painted the same before it goes in the kept
+// picture (a second at 60 a second): one that rests only for a moment (a
+// button's pulse pausing between beats) would have it drawn again and again.
+constexpr std::uint32_t kSettleFrames = 60;
+
+// The world's items as drawFrame paints them, recorded into scratch.painted:
+// each with its hash, its place and whether it stood still since last frame.
+void recordFrame(Engine& engine, Viewport target, Painter& painter, FrameScratch& scratch) {
+  const View view = View::of(target);
+  World& world = engine.world();
+  const Vec3 camera = world.worldPosition(engine.camera());
+  scratch.calls.clear();
+  scratch.painted.clear();
+  ++scratch.frame;
+  Recorder rec(painter, scratch.calls);
+  const auto& emitters = engine.particles().emitters();
+  collectDrawList(engine, scratch.items);
+  for (const DrawItem& it : scratch.items) {
+    PaintedItem item;
+    item.first = static_cast<std::uint32_t>(scratch.calls.size());
+    item.order = it.order;
+    if (it.kind == DrawItem::particles) {
+      paintParticles(rec, emitters[it.index], engine.gameTime(), camera, view);
+    } else {
+      const Object* o = world.get(it.object());
+      const ScreenAffine a = screenAffine(world, it.object(), camera, view);
+      if (it.kind == DrawItem::sprite) paintSprite(rec, *o->sprite, a, target, scratch.layout);
+      else rec.text(a, *o->text);
+    }
+    item.count = static_cast<std::uint32_t>(scratch.calls.size()) - item.first;
+    Hasher h;
+    for (std::uint32_t i = 0; i < item.count; ++i) hashCall(h, scratch.calls[item.first + i]);
+    item.hash = h.h;
+    placeItem(item, scratch.calls.data() + item.first, static_cast<float>(target.width),
+              static_cast<float>(target.height));
+    // Particles change every frame; what is drawn over the overlay's strip is
+    // painted after it, so it cannot be in the picture under it.
+    if (it.kind != DrawItem::particles && it.order < kOverOverlayOrder) {
+      const std::size_t slot = std::size_t{it.index} * 2 + (it.kind == DrawItem::text ? 1 : 0);
+      if (slot >= scratch.before.size()) scratch.before.resize(std::max(slot + 1, scratch.before.size() * 2));
+      item.slot = static_cast<std::uint32_t>(slot);
+      PaintedBefore& b = scratch.before[slot];
+      const bool same = b.gen == it.gen && b.hash == item.hash && b.frame + 1 == scratch.frame;
+      b = {it.gen, item.hash, scratch.frame, same ? b.sameFor + 1 : 0};
+      item.still = b.sameFor >= kSettleFrames;
+    }
+    scratch.painted.push_back(item);
+  }
+}
+
+// Chooses the kept items: still, and overlapping no item drawn before them
+// that is painted this frame (a changing one, or a still one that could not
+// be kept). Returns the hash of what the kept picture must hold; 0: nothing.
+std::uint64_t chooseKept(FrameScratch& scratch, Viewport target) {
+  Hasher h;
+  h.add(target.width), h.add(target.height);
+  int kept = 0;
+  scratch.painting.clear();  // what is painted on the target so far
+  for (std::size_t i = 0; i < scratch.painted.size(); ++i) {
+    PaintedItem& item = scratch.painted[i];
+    item.kept = item.still;
+    for (std::size_t j = 0; item.kept && j < scratch.painting.size(); ++j)
+      if (overlaps(item, scratch.painted[scratch.painting[j]])) item.kept = false;
+    if (!item.kept) {
+      // Left out for what passes over it: it waits as long as a moved one
+      // before it is tried again, or a passer-by going to and fro would have
+      // the picture drawn again at each pass.
+      if (item.still) scratch.before[item.slot].sameFor = 0;
+      if (item.count > 0) scratch.painting.push_back(static_cast<std::uint32_t>(i));
+      continue;
+    }
+    h.add(i), h.add(item.hash);
+    ++kept;
+  }
+  scratch.keptItems = kept;
+  return kept > 0 ? (h.h | 1) : 0;
+}
+
+// Paints the recorded items, those in the kept picture left out when
+// `skipKept`, with the overlay at its place.
+void paintRecorded(Engine& engine, Viewport target, Painter& painter, FrameScratch& scratch, bool skipKept) {
+  const bool under = overlayUnderGate(engine);
+  bool over = false;
+  for (const PaintedItem& item : scratch.painted) {
+    if (under && !over && item.order >= kOverOverlayOrder) {
+      paintOverlay(engine, target, painter, scratch.shapes);
+      over = true;
+    }
+    if (skipKept && item.kept) continue;
+    replay(painter, scratch.calls.data() + item.first, item.count);
+  }
+  if (!over) paintOverlay(engine, target, painter, scratch.shapes);
+}
+
+bool keepAgain(Painter& painter, FrameScratch& scratch) {
+  if (!painter.keepBegin()) return false;
+  painter.clear();
+  for (const PaintedItem& item : scratch.painted)
+    if (item.kept) replay(painter, scratch.calls.data() + item.first, item.count);
+  painter.keepEnd();
+  return true;
+}
+
+int drawEverything(Engine& engine, Viewport target, Painter& painter, FrameScratch& scratch) {
   const View view = View::of(target);
   World& world = engine.world();
   const Vec3 camera = world.worldPosition(engine.camera());
@@ -62,6 +307,39 @@ int drawFrame(Engine& engine, Viewport target, Painter& painter, FrameScratch& s
         over = true;
       });
   if (!over) paintOverlay(engine, target, painter, scratch.shapes);
+  return static_cast<int>(scratch.items.size());
+}
+
+}  // namespace
+
+int drawFrame(Engine& engine, Viewport target, Painter& painter, FrameScratch& scratch) {
+  if (!scratch.keepStill || scratch.keepRefused || !painter.keepsPictures()) {
+    scratch.keptHash = 0;
+    scratch.keptItems = 0;
+    return drawEverything(engine, target, painter, scratch);
+  }
+  recordFrame(engine, target, painter, scratch);
+  const std::uint64_t want = chooseKept(scratch, target);
+  bool shown = false;
+  if (want != 0) {
+    if (want != scratch.keptHash) {
+      scratch.keptHash = 0;
+      if (keepAgain(painter, scratch)) scratch.keptHash = want;
+      else scratch.keepRefused = true;
+    }
+    shown = scratch.keptHash != 0 && painter.showKept();
+    if (!shown && scratch.keptHash != 0) {  // lost since it was drawn: once more
+      shown = keepAgain(painter, scratch) && painter.showKept();
+      if (!shown) scratch.keptHash = 0;
+    }
+  } else {
+    scratch.keptHash = 0;
+  }
+  if (!shown) {
+    scratch.keptItems = 0;
+    painter.clear();
+  }
+  paintRecorded(engine, target, painter, scratch, shown);
   return static_cast<int>(scratch.items.size());
 }
 

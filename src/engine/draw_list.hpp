@@ -5,6 +5,7 @@
 // Walked here for every back end, so they draw the same picture; a back end
 // paints the primitives (Painter, engine/backend.hpp).
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "engine/backend.hpp"
@@ -64,11 +65,57 @@ void drawInOrder(Engine& engine, std::vector<DrawItem>& items, OnSprite&& sprite
   drawInOrder(engine, items, sprite, text, particles, [](int) {});
 }
 
+// One painter call of a world item, recorded so that the frame can choose
+// what goes in the kept picture before anything is painted.
+struct PaintCall {
+  enum Kind : std::uint8_t { picture, raster, quad, text };
+  Kind kind = quad;
+  bool ok = true;           // picture, raster: the painter's answer
+  std::string_view name;    // picture: its name (the sprite's own string, alive all frame)
+  float w = 0, h = 0;       // picture: its natural size; raster: w is the side
+  ScreenAffine a{};         // quad, text
+  SpriteQuad q{};           // quad
+  Color tint{};             // quad
+  const Text* t = nullptr;  // text
+};
+
+// A world item of this frame as painted: its calls, a hash of everything
+// they paint (equal hashes, equal pixels), where on the target they land.
+struct PaintedItem {
+  std::uint32_t first = 0, count = 0;  // into FrameScratch::calls
+  std::uint64_t hash = 0;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // target pixels, y down; all of it when unknown
+  int order = 0;
+  std::uint32_t slot = 0;  // into FrameScratch::before, when it may be kept
+  bool still = false;      // painted the same for a while
+  bool kept = false;       // in the kept picture this frame
+};
+
+// An item's hash the frame before, by object slot and kind.
+struct PaintedBefore {
+  std::uint32_t gen = 0;
+  std::uint64_t hash = 0;
+  std::uint64_t frame = 0;    // the frame it was painted in
+  std::uint32_t sameFor = 0;  // frames it has been painted the same
+};
+
 // What the walk keeps between frames, so a steady frame does not allocate.
 struct FrameScratch {
   std::vector<DrawItem> items;
   ScreenShapes shapes;
   SpriteLayout layout;
+  // Draw what stood still once into the painter's kept picture and show that
+  // again (false: every item painted every frame, as a painter without a kept
+  // picture does anyway).
+  bool keepStill = true;
+  bool keepRefused = false;  // the painter has no kept picture: stop recording
+  std::vector<PaintCall> calls;
+  std::vector<PaintedItem> painted;
+  std::vector<std::uint32_t> painting;  // indices of the painted items not kept
+  std::vector<PaintedBefore> before;    // [slot * 2 + kind]
+  std::uint64_t frame = 0;
+  std::uint64_t keptHash = 0;  // what the kept picture holds; 0: nothing
+  int keptItems = 0;           // how many items it holds (tests, benchmarks)
 };
 
 // One whole frame of the engine's world for a target of `target` pixels,
@@ -77,6 +124,13 @@ struct FrameScratch {
 // particles as picture quads), and the overlay's shapes over them (under the
 // items from kOverOverlayOrder up when overlayUnderGate). Returns the number
 // of items walked.
+//
+// With scratch.keepStill the items that were painted the same the frame
+// before, and that no changing item drawn before them overlaps (so taking
+// them out of order changes no pixel), go into the painter's kept picture
+// once: keepBegin, clear, those items, keepEnd. A frame whose still items are
+// the ones kept then shows the kept picture (showKept) and paints only the
+// others, in order, with the overlay at its place.
 int drawFrame(Engine& engine, Viewport target, Painter& painter, FrameScratch& scratch);
 
 // The pixel size a picture is rasterised at for a shown size: rounded up to

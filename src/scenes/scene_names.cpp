@@ -53,7 +53,9 @@ void List::wheels(std::string_view by, std::size_t count) {
 }
 
 void List::endOfScene(int scene) {
-  const SceneEnd& e = sceneEnd(scene);
+  const SceneEnd* row = sceneEnd(scene);
+  if (!row) return;
+  const SceneEnd& e = *row;
   const std::string name = "scene" + std::to_string(scene), by = "the end of the scene";
   std::vector<std::string> steps{"next", "particles", "play"};
   if (e.btnmove) steps.emplace_back("btnmove");
@@ -66,22 +68,22 @@ void List::endOfScene(int scene) {
     if (!p.empty()) add(kParticles, by, p);
 }
 
-std::vector<Use> ofScene(int buildIndex) {
+std::vector<Use> ofScene(int scene) {
   List l;
-  switch (buildIndex) {
+  switch (scene) {
     case 1: scene1(l); break;
     case 2:
-    case 4: driveScene(l, buildIndex); break;
+    case 4: driveScene(l, scene); break;
     case 3: scene3(l); break;
     case 5:
-    case 6: buttonScene(l, buildIndex); break;
+    case 6: buttonScene(l, scene); break;
     case 7: scene7(l); break;
     case 8: scene8(l); break;
     case 9: scene9(l); break;
     case 10: scene10(l); break;
     default: return {};
   }
-  l.endOfScene(buildIndex);
+  l.endOfScene(scene);
   return l.take();
 }
 

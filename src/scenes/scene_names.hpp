@@ -56,8 +56,9 @@ class List {
   std::vector<Use> uses_;
 };
 
-// Building scene 1 … 10; nothing for any other index.
-std::vector<Use> ofScene(int buildIndex);
+// The names building scene script 1 … 10 uses (sceneN.json, wherever the
+// build list plays it); nothing for any other number.
+std::vector<Use> ofScene(int scene);
 
 // Each scene's part, beside its script.
 void scene1(List& l);

@@ -24,10 +24,24 @@ constexpr std::array<SceneEnd, 10> kEnds{{
 // clang-format on
 }  // namespace
 
-const SceneEnd& sceneEnd(int scene) { return kEnds.at(static_cast<std::size_t>(scene - 1)); }
+const SceneEnd* sceneEnd(int scene) {
+  return scene >= 1 && scene <= static_cast<int>(kEnds.size()) ? &kEnds[static_cast<std::size_t>(scene - 1)] : nullptr;
+}
+
+const SceneEnd& SceneScript::end() {
+  if (const SceneEnd* e = sceneEnd(sceneNumber())) return *e;
+  // A new script without its row: said once, and the scene still ends.
+  static constexpr SceneEnd kPlain{.nextAt = {8.01f, -0.96f}, .praise = "nicesound", .particles = kCenter};
+  if (!endMissingSaid_) {
+    engine().log().error("scene" + std::to_string(sceneNumber()) +
+                         ": no row for it in the scenes' end table (src/shell/scene_script.cpp)");
+    endMissingSaid_ = true;
+  }
+  return kPlain;
+}
 
 void SceneScript::next() {
-  const SceneEnd& e = sceneEnd(sceneNumber());
+  const SceneEnd& e = end();
   if (e.stopTruckSound) stopSound("trucksound");
   if (e.btnmove) run("btnmove");
   run("particles");
@@ -36,14 +50,14 @@ void SceneScript::next() {
 }
 
 void SceneScript::particles() {
-  const SceneEnd& e = sceneEnd(sceneNumber());
+  const SceneEnd& e = end();
   sound(e.praise);
   for (std::string_view p : e.particles)
     if (!p.empty()) startParticles(p);
 }
 
 void SceneScript::play() {
-  const SceneEnd& e = sceneEnd(sceneNumber());
+  const SceneEnd& e = end();
   sound("click");
   if (e.ssdd) run("ssdd");
   // The next entry of the build list, so that a scene put in between is played.

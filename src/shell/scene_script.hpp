@@ -17,8 +17,8 @@ struct SceneEnd {
   bool ssdd = false;                            // reset the painting state first
 };
 
-// The row of building scene 1 … 10.
-const SceneEnd& sceneEnd(int scene);
+// The row of building scene script 1 … 10; null for a script without one.
+const SceneEnd* sceneEnd(int scene);
 
 // What every building scene script shares: the orientation lock each frame
 // and the end of scene (`next`, `particles`, `play`) driven by its row.
@@ -32,6 +32,10 @@ class SceneScript : public Script {
  protected:
   virtual int sceneNumber() const = 0;
   GameManager& gm() { return GameManager::instance(engine()); }
+
+ private:
+  const SceneEnd& end();  // its row (one error line and a plain end when it has none)
+  bool endMissingSaid_ = false;
 };
 
 // The steps every building scene registers besides its own.

@@ -29,7 +29,7 @@ std::string describe(const Options& o) {
     << o.screenshotEvery << ' ' << o.width << ' ' << o.height << ' ' << o.fullscreen << ' ' << o.windowGiven << ' '
     << o.adsNetwork << ' ' << o.adsFail << ' ' << o.adsLatency << ' ' << o.autoplay << ' ' << o.autoplayEnd << ' '
     << o.autoplaySloppy << ' ' << o.autoplayLimit << ' ' << (o.monkey ? std::to_string(*o.monkey) : "-") << ' '
-    << o.monkeyEvents << ' ' << o.monkeyStay;
+    << o.monkeyEvents << ' ' << o.monkeyStay << ' ' << o.redrawAll;
   return s.str();
 }
 

@@ -1,0 +1,201 @@
+// What stood still is drawn once into the painter's kept picture and shown
+// again: every frame must come out exactly as when everything is drawn anew.
+// A small compositing painter stands in for a renderer (blending in floats,
+// so any item taken out of its order shows), over the whole game played by
+// the autoplay and over the idle menu.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "adsdk/ads_sim.hpp"
+#include "app/autoplay.hpp"
+#include "app/game_setup.hpp"
+#include "common/harness.hpp"
+#include "engine/draw_list.hpp"
+#include "engine/sprite_layout.hpp"
+
+namespace bah::test {
+namespace {
+
+struct Pixel {
+  float r = 0, g = 0, b = 0;
+  friend bool operator==(const Pixel&, const Pixel&) = default;
+};
+
+// Paints every primitive as flat colour over the pixels whose centres it
+// covers: a picture's colour comes from its name, so two pictures differ.
+class Canvas final : public Painter {
+ public:
+  Canvas(int w, int h) : w_(w), h_(h), screen_(static_cast<std::size_t>(w * h)), kept_(screen_) {}
+
+  const std::vector<Pixel>& screen() const { return screen_; }
+  int keeps = 0, shows = 0;
+  bool loseKept = false;  // the next showKept finds the kept picture gone
+
+  bool keepsPictures() const override { return true; }
+  bool keepBegin() override {
+    ++keeps;
+    into_ = &kept_;
+    return true;
+  }
+  void keepEnd() override { into_ = &screen_; }
+  bool showKept() override {
+    if (loseKept) {
+      loseKept = false;
+      return false;
+    }
+    ++shows;
+    screen_ = kept_;
+    return true;
+  }
+
+  void clear() override { std::fill(into_->begin(), into_->end(), Pixel{0.1f, 0.2f, 0.3f}); }
+  bool usePicture(std::string_view name, float& width, float& height) override {
+    const std::size_t h = std::hash<std::string_view>{}(name);
+    picture_ = {static_cast<float>(h & 255) / 255, static_cast<float>((h >> 8) & 255) / 255,
+                static_cast<float>((h >> 16) & 255) / 255};
+    width = height = 64;
+    return true;
+  }
+  bool rasterAt(float) override { return true; }
+  void pictureQuad(const ScreenAffine& a, const SpriteQuad& q, Color tint) override {
+    fill(a, q.x0, q.y0, q.x1, q.y1, {picture_.r * tint.r, picture_.g * tint.g, picture_.b * tint.b}, tint.a * 0.7f);
+  }
+  void text(const ScreenAffine& a, const Text& t) override {
+    const float hw = t.wrapWidth > 0 ? t.wrapWidth / 2 : t.height * static_cast<float>(t.text.size()) / 4;
+    fill(a, -hw, -t.height / 2, hw, t.height / 2, {t.color.r, t.color.g, t.color.b}, t.color.a * 0.5f);
+  }
+  void box(float x, float y, float w, float h, Color c) override {
+    fill({1, 0, 0, 1, 0, 0}, x, y, x + w, y + h, {c.r, c.g, c.b}, c.a);
+  }
+  void bar(float cx, float cy, float length, float thickness, float, Color c) override {
+    box(cx - length / 2, cy - thickness / 2, length, thickness, c);
+  }
+  void label(std::string_view, float cx, float cy, float px, Color c) override {
+    box(cx - px, cy - px / 2, 2 * px, px, c);
+  }
+
+ private:
+  // The local rectangle under `a`, blended over the pixels whose centres it holds.
+  void fill(const ScreenAffine& a, float x0, float y0, float x1, float y1, Pixel c, float alpha) {
+    const float det = a.m00 * a.m11 - a.m01 * a.m10;
+    if (std::abs(det) < 1e-12f) return;
+    float bx0 = 1e30f, by0 = 1e30f, bx1 = -1e30f, by1 = -1e30f;
+    for (const float x : {x0, x1})
+      for (const float y : {y0, y1}) {
+        float px = 0, py = 0;
+        a.apply(x, y, px, py);
+        bx0 = std::min(bx0, px), bx1 = std::max(bx1, px), by0 = std::min(by0, py), by1 = std::max(by1, py);
+      }
+    const int cx0 = std::max(0, static_cast<int>(std::floor(bx0))),
+              cx1 = std::min(w_, static_cast<int>(std::ceil(bx1)));
+    const int cy0 = std::max(0, static_cast<int>(std::floor(by0))),
+              cy1 = std::min(h_, static_cast<int>(std::ceil(by1)));
+    for (int py = cy0; py < cy1; ++py)
+      for (int px = cx0; px < cx1; ++px) {
+        const float sx = static_cast<float>(px) + 0.5f - a.tx, sy = static_cast<float>(py) + 0.5f - a.ty;
+        const float lx = (a.m11 * sx - a.m01 * sy) / det, ly = (-a.m10 * sx + a.m00 * sy) / det;
+        if (lx < std::min(x0, x1) || lx > std::max(x0, x1) || ly < std::min(y0, y1) || ly > std::max(y0, y1)) continue;
+        Pixel& d = (*into_)[static_cast<std::size_t>(py) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(px)];
+        d = {d.r + (c.r - d.r) * alpha, d.g + (c.g - d.g) * alpha, d.b + (c.b - d.b) * alpha};
+      }
+  }
+
+  int w_, h_;
+  std::vector<Pixel> screen_, kept_;
+  std::vector<Pixel>* into_ = &screen_;
+  Pixel picture_;
+};
+
+// The same frame painted twice: through the kept picture and anew.
+struct TwoWays {
+  explicit TwoWays(Viewport target)
+      : target(target), kept(target.width, target.height), anew(target.width, target.height) {
+    fresh.keepStill = false;
+  }
+  // False and one failure when the two differ.
+  bool draw(Engine& e, const char* where) {
+    drawFrame(e, target, kept, keptScratch);
+    drawFrame(e, target, anew, fresh);
+    ++frames;
+    keptItems += keptScratch.keptItems;
+    if (kept.screen() == anew.screen()) return true;
+    ADD_FAILURE() << where << ": scene " << e.sceneIndex() << " at " << e.gameTime() << " s differs";
+    return false;
+  }
+  Viewport target;
+  Canvas kept, anew;
+  FrameScratch keptScratch, fresh;
+  long frames = 0, keptItems = 0;
+};
+
+TEST(KeptPicture, TheWholeGameLooksTheSameAsDrawnAnewEveryFrame) {
+  struct Case {
+    const char* name;
+    bool sloppy;
+    Viewport screen;
+  };
+  const Case cases[] = {{"tidy at 16:9", false, {1280, 720}}, {"sloppy at 4:3", true, {1024, 768}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    plugInAds(h.engine(), std::make_unique<AdsSim>(AdsSimSettings{}));
+    h.engine().setViewport(c.screen);
+    ASSERT_TRUE(h.engine().loadScene(0));
+    Autoplay bot(h.engine(), {.end = Autoplay::End::stay, .sloppy = c.sloppy, .seed = 3});
+    // Small, so that a game's worth of frames is quick; every item still lands on its own pixels.
+    TwoWays two({c.screen.width / 16, c.screen.height / 16});
+    while (!bot.done() && bot.stuck().empty() && h.engine().gameTime() < 900) {
+      bot.beforeFrame();
+      h.frames(1);
+      if (!two.draw(h.engine(), c.name)) break;
+      // The ads remember where they were drawn last, for a tap on the close
+      // button: as big as the screen the autoplay taps on.
+      h.engine().service<AdsSdk>()->onScreen(h.engine().viewport());
+    }
+    EXPECT_TRUE(bot.done()) << bot.stuck();
+    // Most frames show a kept picture rather than drawing all of it.
+    EXPECT_GT(two.kept.shows, two.frames / 2);
+    EXPECT_LT(two.kept.keeps, two.frames / 4);
+    EXPECT_GT(two.keptItems, two.frames * 3);
+  }
+}
+
+TEST(KeptPicture, TheIdleMenuKeepsItsStillLayersOnceAndRedrawsWhenLost) {
+  Harness h;
+  plugInAds(h.engine(), std::make_unique<AdsSim>(AdsSimSettings{}));
+  ASSERT_TRUE(h.engine().loadScene(0));
+  TwoWays two({320, 180});
+  for (int i = 0; i < 360; ++i) {  // the intro, then a second at rest
+    h.frames(1);
+    ASSERT_TRUE(two.draw(h.engine(), "intro"));
+  }
+  const int keeps = two.kept.keeps;
+  for (int i = 0; i < 120; ++i) {
+    h.frames(1);
+    ASSERT_TRUE(two.draw(h.engine(), "at rest"));
+  }
+  EXPECT_EQ(two.kept.keeps, keeps) << "at rest the kept picture is drawn no more";
+  EXPECT_GE(two.keptScratch.keptItems, 5) << "sky, hills, soil, ground and tree at least";
+
+  two.kept.loseKept = true;
+  h.frames(1);
+  EXPECT_TRUE(two.draw(h.engine(), "lost"));
+  EXPECT_EQ(two.kept.keeps, keeps + 1) << "a lost picture is drawn again at once";
+
+  // Another target size: the kept picture is drawn again at that size.
+  TwoWays bigger({640, 360});
+  for (int i = 0; i < 90; ++i) {
+    h.frames(1);
+    EXPECT_TRUE(bigger.draw(h.engine(), "bigger"));
+  }
+  EXPECT_EQ(bigger.kept.keeps, 1);
+}
+
+}  // namespace
+}  // namespace bah::test
