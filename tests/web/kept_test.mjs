@@ -12,8 +12,8 @@ import { chromium } from 'playwright-core';
 import { SEED, startServer } from './shared.mjs';
 
 const RESIZE_AT = 700, LOST_AT = 950;
-const GRAB = [1, 2, 3, 30, 120, 300, 446, 448, 450, 500, 600, RESIZE_AT, RESIZE_AT + 1, RESIZE_AT + 2, RESIZE_AT + 60, 900,
-  LOST_AT + 1, LOST_AT + 2, 1000];
+const GRAB = [1, 2, 30, 61, 62, 63, 120, 121, 300, 446, 448, 450, 500, 600, RESIZE_AT, RESIZE_AT + 1, RESIZE_AT + 2,
+  RESIZE_AT + 70, 800, 801, 900, LOST_AT, LOST_AT + 1, LOST_AT + 2, 1020, 1021];
 const HOLD = [1, RESIZE_AT, LOST_AT];
 
 let server, base, browser;
@@ -87,16 +87,19 @@ test('with the kept picture the canvas shows the same bytes as with every layer 
     assert.fail(`frame ${f}: ${d.count} bytes differ, by up to ${d.most}`);
   }
   const was = (run, f) => run.frames.get(f).kept;
+  if (process.env.BAH_DEBUG) console.log(JSON.stringify(GRAB.map((f) => [f, was(kept, f)])));
   // The redraw run never keeps; the kept run keeps, shows it again without
   // drawing it, and draws it anew after the resize and the lost context.
-  assert.deepEqual(was(whole, 1000), { drawn: 0, shown: 0, lost: 0 }, 'redrawall=1 keeps nothing');
+  assert.deepEqual(was(whole, GRAB.at(-1)), { drawn: 0, shown: 0, lost: 0 }, 'redrawall=1 keeps nothing');
   const reused = GRAB.filter((f) => kept.frames.has(f - 1) && was(kept, f).drawn === was(kept, f - 1).drawn &&
     was(kept, f).shown === was(kept, f - 1).shown + 1);
   assert.ok(reused.length > 0, 'a frame that only shows the kept picture again: ' + JSON.stringify(GRAB.map((f) => [f, was(kept, f)])));
-  for (const at of [RESIZE_AT, LOST_AT]) {
-    assert.ok(was(kept, at + 2).drawn > was(kept, at).drawn, `the kept picture drawn anew after frame ${at}`);
-  }
-  assert.ok(was(kept, LOST_AT + 1).lost > was(kept, LOST_AT - 50).lost, 'the lost context was seen');
+  // At the new size every layer is drawn until the still ones have settled again.
+  assert.equal(was(kept, RESIZE_AT + 1).shown, was(kept, RESIZE_AT).shown, 'the kept picture of the old size is not shown');
+  assert.ok(was(kept, RESIZE_AT + 70).drawn > was(kept, RESIZE_AT).drawn, 'kept again at the new size');
+  // The lost one is drawn anew in the very next frame.
+  const lost = (k) => [k.drawn, k.lost];
+  assert.deepEqual(lost(was(kept, LOST_AT + 1)), lost(was(kept, LOST_AT)).map((n) => n + 1), 'drawn anew once lost');
   assert.deepEqual([whole.problems, kept.problems], [[], []]);
   await Promise.all([whole.context.close(), kept.context.close()]);
 });

@@ -354,6 +354,7 @@ int main(int argc, char** argv) {
   Engine& e = *g->engine;
   g->device.setLog(&e.log());
   g->view = std::make_unique<WebRenderer>(e);
+  g->view->setKeepStill(!g->o.redrawAll);
   g->driver = std::make_unique<RunDriver>(e, g->o, RunDriver::Host::page);
   g->driver->deviceQuit = [g] { return g->device.quitAsked(); };
   if (!setupEngine(e, g->o, kSettings)) {

@@ -36,6 +36,8 @@ class WebRenderer final : public Renderer, private Painter {
   void pictureFailed(int id);
   // Every picture the world named so far has loaded or failed.
   bool picturesSettled() const { return pending_ == 0; }
+  // Draw what stood still once into the kept picture (false: every layer every frame).
+  void setKeepStill(bool on) { scratch_.keepStill = on; }
   // The page lost its kept picture (its canvas was resized or its context
   // lost): the next frame is drawn whole and kept again.
   void keptLost() { kept_ = false; }
@@ -72,6 +74,7 @@ class WebRenderer final : public Renderer, private Painter {
   void box(float x, float y, float w, float h, Color c) override;
   void bar(float cx, float cy, float length, float thickness, float degrees, Color c) override;
   void label(std::string_view text, float cx, float cy, float px, Color c) override;
+  bool keepsPictures() const override { return true; }
   bool keepBegin() override;
   void keepEnd() override;
   bool showKept() override;

@@ -15,7 +15,7 @@ import { bah, canvas, ctx, MAX_SIDE, run, screens, SWEEP_EVERY } from './state.j
 
 // The kept picture: valid once drawn, until its canvas or the main one loses
 // its context. The module is told, so that its next frame draws it anew.
-const kept = { canvas: null, ctx: null, valid: false };
+const kept = { canvas: null, ctx: null, valid: false, keys: [] };  // keys: its upright pictures' sizes (showAt)
 bah.kept = { drawn: 0, shown: 0, lost: 0 };  // frames that drew it, showed it, found it lost
 bah.replay = { frames: 0, ms: 0 };             // the time spent replaying commands, for the benchmarks
 
@@ -95,9 +95,28 @@ function fill(g, st, css) {
 // A raster resampled once to the exact pixel size it is shown at: drawn at a
 // whole pixel with no scale, the canvas copies it instead of filtering every
 // pixel of it again each frame (a full-screen layer: 0.13 ms against 3.7 ms).
-// What it holds depends only on the raster and the size, whichever path
-// draws it. The last few sizes of each raster are kept (a pulsing piece).
+// Only for a size shown STEADY_FRAMES frames running: a pulsing piece would
+// make a new one every frame. A picture in the kept picture counts as shown
+// on every frame that shows the kept picture, so either path (kept or not)
+// comes to the same choice on every frame, and so to the same pixels; what a
+// fitted raster holds depends only on the raster and the size.
+const STEADY_FRAMES = 3;
 const FITS_PER_RASTER = 4;
+const shown = new Map();  // raster and size → {frame: the last it was shown at, run: frames running}
+
+function showAt(key, frame) {
+  let s = shown.get(key);
+  if (!s) shown.set(key, (s = { frame, run: 1 }));
+  else if (s.frame === frame - 1) s.frame = frame, ++s.run;
+  else if (s.frame !== frame) s.frame = frame, s.run = 1;
+  return s.run;
+}
+
+// Entries not shown in the last frame would start again from one anyway.
+function sweepShown() {
+  for (const [key, s] of shown) if (s.frame < run.frames - 1) shown.delete(key);
+}
+
 function fitted(r, w, h) {
   const key = w * 65536 + h;
   r.fits ??= new Map();
@@ -169,8 +188,15 @@ export function draw(base, count, textPtr) {
           const tx = F[i + IMAGE.tx], ty = F[i + IMAGE.ty];
           const x = F[i + IMAGE.x], y = F[i + IMAGE.y], w = F[i + IMAGE.w], h = F[i + IMAGE.h];
           const pw = Math.round(m00 * w), ph = Math.round(m11 * h);
-          if (m10 === 0 && m01 === 0 && m00 > 0 && m11 > 0 && u0 === 0 && v0 === 0 && u1 === 1 && v1 === 1 &&
-              pw >= 1 && ph >= 1 && pw <= MAX_SIDE && ph <= MAX_SIDE) {
+          const upright = m10 === 0 && m01 === 0 && m00 > 0 && m11 > 0 && u0 === 0 && v0 === 0 && u1 === 1 && v1 === 1 &&
+            pw >= 1 && ph >= 1 && pw <= MAX_SIDE && ph <= MAX_SIDE;
+          let steady = false;
+          if (upright) {
+            const key = I[i + IMAGE.picture] + '/' + I[i + IMAGE.bucket] + '/' + tint + '/' + pw + '/' + ph;
+            steady = showAt(key, run.frames) >= STEADY_FRAMES;
+            if (g !== ctx) kept.keys.push(key);
+          }
+          if (steady) {
             // Upright and whole: its own size, at a whole pixel.
             transform(g, st, 1, 0, 0, 1, 0, 0);
             alpha(g, st, a);
@@ -237,6 +263,7 @@ export function draw(base, count, textPtr) {
         g = keptContext(I[i + KEEPBEGIN.width], I[i + KEEPBEGIN.height]);
         st = stateOf(g);
         kept.valid = true;
+        kept.keys.length = 0;
         ++bah.kept.drawn;
         i += KEEPBEGIN.size;
         break;
@@ -246,7 +273,10 @@ export function draw(base, count, textPtr) {
         i += KEEPEND.size;
         break;
       case SHOWKEPT.op:
-        if (showKept(st)) ++bah.kept.shown;
+        if (showKept(st)) {
+          ++bah.kept.shown;
+          for (const key of kept.keys) showAt(key, run.frames);
+        }
         i += SHOWKEPT.size;
         break;
       default:
@@ -264,6 +294,6 @@ export function draw(base, count, textPtr) {
     preloadPictures();
     setTimeout(keepOffline, 0);
   }
-  if (run.frames % SWEEP_EVERY === 0) sweepRasters();
+  if (run.frames % SWEEP_EVERY === 0) sweepRasters(), sweepShown();
   if (run.frames % 30 === 0) saveSettings();
 }
