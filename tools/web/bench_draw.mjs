@@ -166,7 +166,9 @@ try {
       await o.context.close();
       console.log(`\nautoplay at ${throttle}× slower CPU, ${name}${res.stuck ? ' (STUCK: ' + res.stuck + ')' : ''}:`);
       console.log(`  frame interval p50 ${f(quantile(res.gaps, 0.5), 1)} ms, p95 ${f(quantile(res.gaps, 0.95), 1)} ms, ` +
-        `p99 ${f(quantile(res.gaps, 0.99), 1)} ms over ${res.gaps.length} frames`);
+        `p99 ${f(quantile(res.gaps, 0.99), 1)} ms over ${res.gaps.length} frames; ` +
+        `over 20 ms: ${f((100 * res.gaps.filter((g) => g > 20).length) / res.gaps.length, 1)} %, over 100 ms: ${res.gaps.filter((g) => g > 100).length}, ` +
+        `longest ${f(Math.max(...res.gaps), 0)} ms`);
       console.log(`  game clock ÷ wall clock ${f(res.game / res.wall)} (${f(res.game, 1)} s of game in ${f(res.wall, 1)} s)`);
       console.log(`  main-thread work ${f((m1.TaskDuration - m0.TaskDuration) / res.wall)} s/s; command replay ${f(res.replay)} ms a frame, ` +
         `engine.frame p50 ${f(res.engine.p50)} ms; kept picture drawn ${res.kept.drawn}, shown ${res.kept.shown}`);
