@@ -40,7 +40,6 @@ function keptContext(w, h) {
     kept.canvas = document.createElement('canvas');
     kept.canvas.addEventListener('contextlost', loseKept);
     kept.canvas.addEventListener('contextrestored', () => kept.ctx && states.delete(kept.ctx));
-canvas.addEventListener('contextrestored', () => states.delete(ctx));
   }
   if (kept.canvas.width !== w || kept.canvas.height !== h) {
     kept.canvas.width = w;
@@ -122,7 +121,13 @@ function fitted(r, w, h) {
   r.fits ??= new Map();
   let c = r.fits.get(key);
   if (c) return c;
-  c = new OffscreenCanvas(w, h);
+  if (typeof OffscreenCanvas !== 'undefined') {
+    c = new OffscreenCanvas(w, h);
+  } else {
+    c = document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+  }
   const g = c.getContext('2d');
   g.drawImage(r.canvas, 0, 0, r.w, r.h, 0, 0, w, h);
   if (r.fits.size >= FITS_PER_RASTER) r.fits.delete(r.fits.keys().next().value);
