@@ -6,6 +6,8 @@
 # tests/web/firefox_test.mjs. First the lint of the page's script and the web
 # build's tools (eslint, tools/web/eslint.config.js): an error or a warning
 # fails; and the drawing commands' layout table (tests/web/commands_test.mjs).
+# After the Chromium tests, the kept picture's pixels against redrawall=1
+# (tests/web/kept_test.mjs).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/deps.sh
@@ -28,5 +30,6 @@ tools/web/node_modules/.bin/eslint -c tools/web/eslint.config.js --max-warnings 
   src/backends/web/page src/backends/web/library_bah.js tools/web/*.mjs tools/web/*.js tests/web/commands_test.mjs || status=1
 node --test tests/web/commands_test.mjs || status=1
 node --test tests/web/browser_test.mjs || status=1
+node --test tests/web/kept_test.mjs || status=1
 node --test tests/web/firefox_test.mjs || status=1
 exit $status

@@ -244,6 +244,11 @@ EMSCRIPTEN_KEEPALIVE void bah_picture_failed(int id) {
   if (game) game->view->pictureFailed(id);
 }
 
+// The page's kept picture is gone (its canvas resized, its context lost).
+EMSCRIPTEN_KEEPALIVE void bah_kept_lost() {
+  if (game) game->view->keptLost();
+}
+
 // Something the page could not do for the game (a sound it cannot play).
 EMSCRIPTEN_KEEPALIVE void bah_page_error(const char* text) {
   if (game && !game->stopped) game->engine->log().error(text);
@@ -349,6 +354,7 @@ int main(int argc, char** argv) {
   Engine& e = *g->engine;
   g->device.setLog(&e.log());
   g->view = std::make_unique<WebRenderer>(e);
+  g->view->setKeepStill(!g->o.redrawAll);
   g->driver = std::make_unique<RunDriver>(e, g->o, RunDriver::Host::page);
   g->driver->deviceQuit = [g] { return g->device.quitAsked(); };
   if (!setupEngine(e, g->o, kSettings)) {

@@ -74,6 +74,8 @@ void WebRenderer::pictureFailed(int id) {
 void WebRenderer::draw(Viewport target) {
   build(target);
   bah_js_draw(cmd_.data(), static_cast<int>(cmd_.size()), text_.c_str());
+  // Only commands the page replayed make its kept picture.
+  if (stats_.kept) kept_ = true, keptWidth_ = target_.width, keptHeight_ = target_.height;
 }
 
 void WebRenderer::build(Viewport target) {
@@ -82,6 +84,9 @@ void WebRenderer::build(Viewport target) {
   cmd_.clear();
   text_.clear();
   stats_.items = drawFrame(engine_, target_, *this, scratch_);
+  // A new kept picture in commands that may never reach the page: the one
+  // the page holds is no longer what the engine believes is kept.
+  if (stats_.kept) kept_ = false;
 }
 
 void WebRenderer::clear() {
@@ -113,6 +118,24 @@ void WebRenderer::text(const Affine& a, const Text& t) {
 }
 
 void WebRenderer::box(float x, float y, float w, float h, Color c) { rect(1, 0, 0, 1, 0, 0, x, y, w, h, c); }
+
+bool WebRenderer::keepBegin() {
+  using webcmd::KeepBegin;
+  const std::size_t at = open(KeepBegin::op, KeepBegin::size);
+  set(at, KeepBegin::width, target_.width), set(at, KeepBegin::height, target_.height);
+  stats_.kept = true;
+  return true;
+}
+
+void WebRenderer::keepEnd() { open(webcmd::KeepEnd::op, webcmd::KeepEnd::size); }
+
+bool WebRenderer::showKept() {
+  const bool sameSize = keptWidth_ == target_.width && keptHeight_ == target_.height;
+  if (!stats_.kept && !(kept_ && sameSize)) return false;
+  open(webcmd::ShowKept::op, webcmd::ShowKept::size);
+  stats_.shown = true;
+  return true;
+}
 
 void WebRenderer::bar(float cx, float cy, float length, float thickness, float degrees, Color c) {
   const float rad = degrees / kDegPerRad, cs = std::cos(rad), sn = std::sin(rad);

@@ -36,11 +36,18 @@ class WebRenderer final : public Renderer, private Painter {
   void pictureFailed(int id);
   // Every picture the world named so far has loaded or failed.
   bool picturesSettled() const { return pending_ == 0; }
+  // Draw what stood still once into the kept picture (false: every layer every frame).
+  void setKeepStill(bool on) { scratch_.keepStill = on; }
+  // The page lost its kept picture (its canvas was resized or its context
+  // lost): the next frame is drawn whole and kept again.
+  void keptLost() { kept_ = false; }
 
   struct Stats {
     int items = 0;
     int images = 0;
     int texts = 0;
+    bool kept = false;   // drew the kept picture anew
+    bool shown = false;  // showed it
   };
   const Stats& stats() const { return stats_; }
 
@@ -67,6 +74,10 @@ class WebRenderer final : public Renderer, private Painter {
   void box(float x, float y, float w, float h, Color c) override;
   void bar(float cx, float cy, float length, float thickness, float degrees, Color c) override;
   void label(std::string_view text, float cx, float cy, float px, Color c) override;
+  bool keepsPictures() const override { return true; }
+  bool keepBegin() override;
+  void keepEnd() override;
+  bool showKept() override;
 
   // The picture's slot, asking the page for it on first use; null until it has loaded.
   const Picture* picture(std::string_view name, int& id);
@@ -93,6 +104,9 @@ class WebRenderer final : public Renderer, private Painter {
   std::vector<Picture> pictures_;
   std::unordered_map<std::string, int, Hash, std::equal_to<>> ids_;
   int pending_ = 0;
+  // The page holds a kept picture of this size, drawn by commands it was handed.
+  bool kept_ = false;
+  int keptWidth_ = 0, keptHeight_ = 0;
   Stats stats_;
 };
 

@@ -1,0 +1,105 @@
+// The kept picture on the page changes no pixel: the same frames of the
+// autoplay (a fixed frame time, so both runs show the same game time) read
+// back from the canvas (getImageData) with redrawall=1, every layer drawn
+// every frame, and with the kept picture are the same bytes. Among them are
+// frames of the idle menu that only show the kept picture again, frames
+// after a resize and after the canvas's context was said lost (the kept
+// picture dropped and drawn anew), and frames of the first scene. Run
+// through tests/web/run.sh.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { chromium } from 'playwright-core';
+import { SEED, startServer } from './shared.mjs';
+
+const RESIZE_AT = 700, LOST_AT = 950;
+const GRAB = [1, 2, 30, 61, 62, 63, 120, 121, 300, 446, 448, 450, 500, 600, RESIZE_AT, RESIZE_AT + 1, RESIZE_AT + 2,
+  RESIZE_AT + 70, 800, 801, 900, LOST_AT, LOST_AT + 1, LOST_AT + 2, 1020, 1021];
+const HOLD = [1, RESIZE_AT, LOST_AT];
+
+let server, base, browser;
+before(async () => {
+  ({ child: server, url: base } = await startServer());
+  browser = await chromium.launch({
+    executablePath: process.env.BAH_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.kill();
+});
+
+// One run: held after its first frame until every picture has loaded (so a
+// picture late on the network cannot make the two runs differ), resized at
+// RESIZE_AT, its canvas's context said lost at LOST_AT.
+async function play(extra) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  await context.addInitScript(([at, hold]) => {
+    window.bahGrab = { at, hold };
+  }, [GRAB, HOLD]);
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  page.on('console', (m) => m.type() === 'error' && problems.push(m.text()));
+  await page.goto(base + `?autoplay=1&fps=60&seed=${SEED}&end=stay` + extra);
+  const held = (frame) => page.waitForFunction((f) => window.bah.held === f, frame, { timeout: 60000, polling: 50 });
+  await held(1);
+  await page.waitForFunction(() => window.bah.pictures().loading.length === 0, null, { timeout: 30000 });
+  await page.evaluate(() => window.bah.resume());
+  await held(RESIZE_AT);
+  await page.setViewportSize({ width: 1024, height: 768 });  // the resize lets the game go on
+  await held(LOST_AT);
+  await page.evaluate(() => {
+    document.getElementById('game').dispatchEvent(new Event('contextlost'));
+    window.bah.resume();
+  });
+  await page.waitForFunction((n) => window.bah.grabbed.size === n, GRAB.length, { timeout: 60000, polling: 100 });
+  const frames = await page.evaluate(() => [...window.bah.grabbed].map(([frame, g]) => ({ frame, width: g.width, height: g.height, hash: g.hash, kept: g.kept })));
+  return { context, page, problems, frames: new Map(frames.map((f) => [f.frame, f])) };
+}
+
+// The largest difference of one channel between the two runs' pixels of a frame, and how many bytes differ.
+async function difference(a, b, frame) {
+  const bytes = (run) => run.page.evaluate((f) => {
+    const d = window.bah.grabbed.get(f).data;
+    let s = '';
+    for (let k = 0; k < d.length; k += 0x8000) s += String.fromCharCode.apply(null, d.subarray(k, k + 0x8000));
+    return btoa(s);
+  }, frame).then((t) => Buffer.from(t, 'base64'));
+  const [x, y] = await Promise.all([bytes(a), bytes(b)]);
+  let most = 0, count = 0;
+  for (let k = 0; k < x.length; ++k) {
+    const d = Math.abs(x[k] - y[k]);
+    if (d) ++count, most = Math.max(most, d);
+  }
+  return { most, count };
+}
+
+test('with the kept picture the canvas shows the same bytes as with every layer drawn every frame', async () => {
+  const [whole, kept] = await Promise.all([play('&redrawall=1'), play('')]);
+  for (const f of GRAB) {
+    const a = whole.frames.get(f), b = kept.frames.get(f);
+    assert.deepEqual([b.width, b.height], [a.width, a.height], `frame ${f}: the canvas's size`);
+    if (a.hash === b.hash) continue;
+    const d = await difference(whole, kept, f);
+    assert.fail(`frame ${f}: ${d.count} bytes differ, by up to ${d.most}`);
+  }
+  const was = (run, f) => run.frames.get(f).kept;
+  if (process.env.BAH_DEBUG) console.log(JSON.stringify(GRAB.map((f) => [f, was(kept, f)])));
+  // The redraw run never keeps; the kept run keeps, shows it again without
+  // drawing it, and draws it anew after the resize and the lost context.
+  assert.deepEqual(was(whole, GRAB.at(-1)), { drawn: 0, shown: 0, lost: 0 }, 'redrawall=1 keeps nothing');
+  const reused = GRAB.filter((f) => kept.frames.has(f - 1) && was(kept, f).drawn === was(kept, f - 1).drawn &&
+    was(kept, f).shown === was(kept, f - 1).shown + 1);
+  assert.ok(reused.length > 0, 'a frame that only shows the kept picture again: ' + JSON.stringify(GRAB.map((f) => [f, was(kept, f)])));
+  // At the new size every layer is drawn until the still ones have settled again.
+  assert.equal(was(kept, RESIZE_AT + 1).shown, was(kept, RESIZE_AT).shown, 'the kept picture of the old size is not shown');
+  assert.ok(was(kept, RESIZE_AT + 70).drawn > was(kept, RESIZE_AT).drawn, 'kept again at the new size');
+  // The lost one is drawn anew in the very next frame.
+  const lost = (k) => [k.drawn, k.lost];
+  assert.deepEqual(lost(was(kept, LOST_AT + 1)), lost(was(kept, LOST_AT)).map((n) => n + 1), 'drawn anew once lost');
+  assert.deepEqual([whole.problems, kept.problems], [[], []]);
+  await Promise.all([whole.context.close(), kept.context.close()]);
+});
