@@ -11,11 +11,11 @@ import { keepOffline } from './offline.js';
 import { css, FONT, layout, raster, sweepRasters } from './pictures.js';
 import { saveSettings } from './settings.js';
 import { preloadPictures, takeLines } from './startup.js';
-import { bah, canvas, ctx, MAX_SIDE, run, screens, SWEEP_EVERY } from './state.js';
+import { bah, canvas, ctx, run, screens, SWEEP_EVERY } from './state.js';
 
 // The kept picture: valid once drawn, until its canvas or the main one loses
 // its context. The module is told, so that its next frame draws it anew.
-const kept = { canvas: null, ctx: null, valid: false, keys: [] };  // keys: its upright pictures' sizes (showAt)
+const kept = { canvas: null, ctx: null, valid: false };
 bah.kept = { drawn: 0, shown: 0, lost: 0 };  // frames that drew it, showed it, found it lost
 bah.replay = { frames: 0, ms: 0 };             // the time spent replaying commands, for the benchmarks
 
@@ -91,50 +91,6 @@ function fill(g, st, css) {
   if (st.fill !== css) g.fillStyle = st.fill = css;
 }
 
-// A raster resampled once to the exact pixel size it is shown at: drawn at a
-// whole pixel with no scale, the canvas copies it instead of filtering every
-// pixel of it again each frame (a full-screen layer: 0.13 ms against 3.7 ms).
-// Only for a size shown STEADY_FRAMES frames running: a pulsing piece would
-// make a new one every frame. A picture in the kept picture counts as shown
-// on every frame that shows the kept picture, so either path (kept or not)
-// comes to the same choice on every frame, and so to the same pixels; what a
-// fitted raster holds depends only on the raster and the size.
-const STEADY_FRAMES = 3;
-const FITS_PER_RASTER = 4;
-const shown = new Map();  // raster and size → {frame: the last it was shown at, run: frames running}
-
-function showAt(key, frame) {
-  let s = shown.get(key);
-  if (!s) shown.set(key, (s = { frame, run: 1 }));
-  else if (s.frame === frame - 1) s.frame = frame, ++s.run;
-  else if (s.frame !== frame) s.frame = frame, s.run = 1;
-  return s.run;
-}
-
-// Entries not shown in the last frame would start again from one anyway.
-function sweepShown() {
-  for (const [key, s] of shown) if (s.frame < run.frames - 1) shown.delete(key);
-}
-
-function fitted(r, w, h) {
-  const key = w * 65536 + h;
-  r.fits ??= new Map();
-  let c = r.fits.get(key);
-  if (c) return c;
-  if (typeof OffscreenCanvas !== 'undefined') {
-    c = new OffscreenCanvas(w, h);
-  } else {
-    c = document.createElement('canvas');
-    c.width = w;
-    c.height = h;
-  }
-  const g = c.getContext('2d');
-  g.drawImage(r.canvas, 0, 0, r.w, r.h, 0, 0, w, h);
-  if (r.fits.size >= FITS_PER_RASTER) r.fits.delete(r.fits.keys().next().value);
-  r.fits.set(key, c);
-  return c;
-}
-
 // Tests: window.bahGrab = {at: [frames], hold: [frames]}, set before the
 // page's script runs, keeps the canvas's pixels of those frames (counted from
 // the first drawn) in bah.grabbed, and holds the game after each hold frame
@@ -188,31 +144,12 @@ export function draw(base, count, textPtr) {
         const tint = (Math.round(F[i + IMAGE.r] * 255) << 16) | (Math.round(F[i + IMAGE.g] * 255) << 8) | Math.round(F[i + IMAGE.b] * 255);
         const r = raster(I[i + IMAGE.picture], I[i + IMAGE.bucket], tint & 0xffffff);
         if (r) {
-          const u0 = F[i + IMAGE.u0], v0 = F[i + IMAGE.v0], u1 = F[i + IMAGE.u1], v1 = F[i + IMAGE.v1];
-          const m00 = F[i + IMAGE.m00], m10 = F[i + IMAGE.m10], m01 = F[i + IMAGE.m01], m11 = F[i + IMAGE.m11];
-          const tx = F[i + IMAGE.tx], ty = F[i + IMAGE.ty];
-          const x = F[i + IMAGE.x], y = F[i + IMAGE.y], w = F[i + IMAGE.w], h = F[i + IMAGE.h];
-          const pw = Math.round(m00 * w), ph = Math.round(m11 * h);
-          const upright = m10 === 0 && m01 === 0 && m00 > 0 && m11 > 0 && u0 === 0 && v0 === 0 && u1 === 1 && v1 === 1 &&
-            pw >= 1 && ph >= 1 && pw <= MAX_SIDE && ph <= MAX_SIDE;
-          let steady = false;
-          if (upright) {
-            const key = I[i + IMAGE.picture] + '/' + I[i + IMAGE.bucket] + '/' + tint + '/' + pw + '/' + ph;
-            steady = showAt(key, run.frames) >= STEADY_FRAMES;
-            if (g !== ctx) kept.keys.push(key);
-          }
-          if (steady) {
-            // Upright and whole: its own size, at a whole pixel.
-            transform(g, st, 1, 0, 0, 1, 0, 0);
+          const su = F[i + IMAGE.u0] * r.w, sv = F[i + IMAGE.v0] * r.h;
+          const sw = (F[i + IMAGE.u1] - F[i + IMAGE.u0]) * r.w, sh = (F[i + IMAGE.v1] - F[i + IMAGE.v0]) * r.h;
+          if (sw > 0 && sh > 0) {
+            transform(g, st, F[i + IMAGE.m00], F[i + IMAGE.m10], F[i + IMAGE.m01], F[i + IMAGE.m11], F[i + IMAGE.tx], F[i + IMAGE.ty]);
             alpha(g, st, a);
-            g.drawImage(fitted(r, pw, ph), Math.round(tx + m00 * x), Math.round(ty + m11 * y));
-          } else {
-            const su = u0 * r.w, sv = v0 * r.h, sw = (u1 - u0) * r.w, sh = (v1 - v0) * r.h;
-            if (sw > 0 && sh > 0) {
-              transform(g, st, m00, m10, m01, m11, tx, ty);
-              alpha(g, st, a);
-              g.drawImage(r.canvas, su, sv, sw, sh, x, y, w, h);
-            }
+            g.drawImage(r.canvas, su, sv, sw, sh, F[i + IMAGE.x], F[i + IMAGE.y], F[i + IMAGE.w], F[i + IMAGE.h]);
           }
         }
         i += IMAGE.size;
@@ -268,7 +205,6 @@ export function draw(base, count, textPtr) {
         g = keptContext(I[i + KEEPBEGIN.width], I[i + KEEPBEGIN.height]);
         st = stateOf(g);
         kept.valid = true;
-        kept.keys.length = 0;
         ++bah.kept.drawn;
         i += KEEPBEGIN.size;
         break;
@@ -278,10 +214,7 @@ export function draw(base, count, textPtr) {
         i += KEEPEND.size;
         break;
       case SHOWKEPT.op:
-        if (showKept(st)) {
-          ++bah.kept.shown;
-          for (const key of kept.keys) showAt(key, run.frames);
-        }
+        if (showKept(st)) ++bah.kept.shown;
         i += SHOWKEPT.size;
         break;
       default:
@@ -299,6 +232,6 @@ export function draw(base, count, textPtr) {
     preloadPictures();
     setTimeout(keepOffline, 0);
   }
-  if (run.frames % SWEEP_EVERY === 0) sweepRasters(), sweepShown();
+  if (run.frames % SWEEP_EVERY === 0) sweepRasters();
   if (run.frames % 30 === 0) saveSettings();
 }
