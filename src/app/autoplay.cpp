@@ -19,8 +19,8 @@ namespace {
 // exit dialog are left alone.
 constexpr const char* kColours[] = {"green", "blue", "red"};
 // The build list's first entries; the finale is its last (Engine::finaleIndex).
-constexpr int kMenu = 0;
-constexpr int kFirstBuildingScene = 1;  // where the finale's replay goes
+constexpr int kMenu = Engine::kMenuIndex;
+constexpr int kFirstBuildingScene = Engine::kFirstBuildingIndex;  // where the finale's replay goes
 // A grown-up reads the gate's sum and adds it up before the first digit.
 constexpr double kGateThinkSeconds = 2.5;
 }  // namespace

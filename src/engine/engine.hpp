@@ -57,8 +57,11 @@ class Engine {
   double realTime() const { return realTime_; }
   double gameTime() const { return clock_.t; }
   int sceneIndex() const { return clock_.scene; }
-  // The finale: the last entry of scenes/build.json (read by the first load),
-  // wherever scenes are added before it.
+  // The places of scenes/build.json the game goes to by name: the menu is its
+  // first entry, the building starts at the one after it, and the finale is
+  // the last (read by the first load), wherever scenes are added before it.
+  static constexpr int kMenuIndex = 0;
+  static constexpr int kFirstBuildingIndex = 1;
   int finaleIndex() const { return loader_.sceneCount() - 1; }
   long frameIndex() const { return clock_.frame; }
 

@@ -91,9 +91,9 @@ void mainmenu::update() {
     if (bar && bar->sprite && bar->sprite->size.x < kFullWidth) {
       bar->sprite->size.x += kFillRate * engine().dt();
     } else {
-      // A missing bar counts as full, so Play always leads on to scene 1.
+      // A missing bar counts as full, so Play always leads on to the building.
       if (MobAdsNetwork* ads = MobAdsNetwork::instance(engine())) ads->ShowInterstitial();
-      loadScene(1);
+      loadScene(Engine::kFirstBuildingIndex);
     }
   }
   coverPanels();

@@ -85,13 +85,13 @@ void scene11::particles() {
 void scene11::home() {
   sound("click");
   forgetColours();
-  loadScene(0);
+  loadScene(Engine::kMenuIndex);
 }
 
 void scene11::replay() {
   sound("click");
   forgetColours();
-  loadScene(1);
+  loadScene(Engine::kFirstBuildingIndex);
 }
 
 void scene11::rateUs() {
