@@ -6,6 +6,7 @@
 #include "engine/component.hpp"
 #include "engine/fields.hpp"
 #include "engine/files.hpp"
+#include "engine/json_text.hpp"
 #include "engine/particles.hpp"
 #include "engine/registry.hpp"
 
@@ -47,20 +48,6 @@ bool readText(const std::string& full, const std::string& rel, std::string& out,
   if (why.empty()) return true;
   error = rel + ": " + (missing ? std::string("cannot open the file") : why);
   return false;
-}
-
-bool parseJson(std::string_view text, const std::string& rel, json& out, std::string& error) {
-  try {
-    out = json::parse(text);
-  } catch (const json::parse_error& e) {
-    error = rel + ": not valid JSON (byte " + std::to_string(e.byte) + ")";
-    return false;
-  } catch (const json::exception&) {
-    // The parser reports a number too large for a double (1e400) as out_of_range.
-    error = rel + ": not valid JSON (a number out of range)";
-    return false;
-  }
-  return true;
 }
 
 bool readJson(const std::string& full, const std::string& rel, json& out, std::string& error) {

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_text.hpp"
+
 namespace bah {
 
 using nlohmann::json;
@@ -15,15 +17,7 @@ bool Texts::parse(std::string_view text, const std::string& rel, std::string& er
       twice = parsed.get<std::string>();
     return true;
   };
-  try {
-    j = json::parse(text, names);
-  } catch (const json::parse_error& e) {
-    error = rel + ": not valid JSON (byte " + std::to_string(e.byte) + ")";
-    return false;
-  } catch (const json::exception&) {
-    error = rel + ": not valid JSON (a number out of range)";
-    return false;
-  }
+  if (!parseJson(text, rel, j, error, names)) return false;
   if (!twice.empty()) {
     error = rel + ": " + json(twice).dump(-1, ' ', true) + ": given twice";
     return false;

@@ -1,4 +1,5 @@
 #include "adsdk/ads_overlay.hpp"
+#include "common/game_words.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +21,7 @@ std::vector<std::string> labels(const ScreenShapes& s) {
   return out;
 }
 
-// The game's own table of words, as the engine reads it.
-const Texts& gameWords() {
-  static const SceneLoader loader = [] {
-    SceneLoader l(BAH_ASSETS_DIR);
-    std::string error;
-    EXPECT_TRUE(l.loadTexts(error)) << error;
-    return l;
-  }();
-  return loader.texts();
-}
+using test::gameWords;
 
 struct OverlayCase {
   const char* name;

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/game_words.hpp"
 #include "engine/scene_loader.hpp"
 #include "engine/texts.hpp"
 
@@ -29,15 +30,7 @@ std::string readAll(const fs::path& p) {
   return s.str();
 }
 
-const Texts& table() {
-  static const SceneLoader loader = [] {
-    SceneLoader l(BAH_ASSETS_DIR);
-    std::string error;
-    EXPECT_TRUE(l.loadTexts(error)) << error;
-    return l;
-  }();
-  return loader.texts();
-}
+const Texts& table() { return gameWords(); }
 
 // Name → the first file that uses it.
 using Uses = std::map<std::string, std::string>;

@@ -14,10 +14,10 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { appendFileSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
 import { decodePng, pixelAt, pixelSummary } from './png.mjs';
 import {
-  AUTOPLAY, AUTOPLAY_DONE, AUTOPLAY_RESULT, SKY, assertNativeRun, nativeRun, removeWork, repo, serveCopy, startServer, traceEvents,
+  AUTOPLAY, AUTOPLAY_DONE, AUTOPLAY_RESULT, SKY, assertNativeRun, launchChromium, nativeRun, removeWork, repo, serveCopy,
+  startServer, traceEvents,
 } from './shared.mjs';
 
 const AD_BACK = [38, 44, 64];  // a full-screen test ad
@@ -25,11 +25,7 @@ const AD_BACK = [38, 44, 64];  // a full-screen test ad
 let server, base, browser;
 before(async () => {
   ({ child: server, url: base } = await startServer());
-  browser = await chromium.launch({
-    executablePath: process.env.BAH_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  browser = await launchChromium();
 });
 
 after(async () => {

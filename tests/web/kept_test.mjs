@@ -8,8 +8,7 @@
 // through tests/web/run.sh.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { chromium } from 'playwright-core';
-import { SEED, startServer } from './shared.mjs';
+import { launchChromium, SEED, startServer } from './shared.mjs';
 
 const RESIZE_AT = 700, LOST_AT = 950;
 const GRAB = [1, 2, 30, 61, 62, 63, 120, 121, 300, 446, 448, 450, 500, 600, RESIZE_AT, RESIZE_AT + 1, RESIZE_AT + 2,
@@ -19,11 +18,7 @@ const HOLD = [1, RESIZE_AT, LOST_AT];
 let server, base, browser;
 before(async () => {
   ({ child: server, url: base } = await startServer());
-  browser = await chromium.launch({
-    executablePath: process.env.BAH_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  browser = await launchChromium();
 });
 
 after(async () => {

@@ -6,6 +6,7 @@ import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
 
 export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const dist = process.env.BAH_WEB_DIST || path.join(repo, 'build/web/dist');
@@ -85,3 +86,11 @@ export async function assertNativeRun(web, { houses = 0 } = {}) {
   else assert.deepEqual(others(upTo(web.trace)), others(ref.trace), 'every trace line but the street\'s');
   assert.deepEqual(upTo(web.log), ref.log, 'every log line');
 }
+
+// Chromium as every page test runs it: headless, software drawing, nothing of its own on the network.
+export const launchChromium = () =>
+  chromium.launch({
+    executablePath: process.env.BAH_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
