@@ -555,13 +555,18 @@ describe('autoplay', () => {
     }, undefined, { polling: 'raf', timeout: 60000 });
     await page.waitForFunction(() => window.bah.status().held, undefined, { polling: 'raf', timeout: 20000 });
     for (const size of [{ width: 1024, height: 768 }, { width: 700, height: 700 }]) {
-      const frame = (await status(page)).frame;
       await page.setViewportSize(size);
-      await until(page, 'the new size and a few frames at it', ([w, h, f]) => {
+      // Whether the piece is held is read in the page on the first display
+      // frame at the new size: a round trip more and a busy machine could
+      // let the drag end before the test asks.
+      const landed = await page.waitForFunction(([w, h]) => {
         const s = window.bah.status();
-        return s.viewport[0] === w && s.viewport[1] === h && s.frame > f + 3;
-      }, [size.width, size.height, frame]);
-      assert.equal((await status(page)).held, true, `still dragging at ${size.width} × ${size.height}`);
+        if (s.viewport[0] !== w || s.viewport[1] !== h) return false;
+        window.bahLanded ??= { frame: s.frame, held: s.held };
+        return s.frame > window.bahLanded.frame + 3 && window.bahLanded;
+      }, [size.width, size.height], { polling: 'raf', timeout: 20000 });
+      assert.equal((await landed.jsonValue()).held, true, `still dragging when the size became ${size.width} × ${size.height}`);
+      await page.evaluate(() => delete window.bahLanded);
     }
     await page.evaluate(() => window.bah.setFast(true));
     await assertNativeRun(await playToEnd(page));
