@@ -49,7 +49,6 @@ void WorldRenderer::dropTextures() {
 }
 
 void WorldRenderer::setKeepStill(bool on) {
-  keepStill_ = on;
   scratch_.keepStill = on;
   if (!on) dropKept();
 }
@@ -131,7 +130,7 @@ bool WorldRenderer::refuseKeep() {
 }
 
 bool WorldRenderer::keepBegin() {
-  if (!keepStill_) return false;
+  if (!scratch_.keepStill) return false;
   flush();
   const int w = std::max(1, target_.width), h = std::max(1, target_.height);
   if (kept_ && (keptW_ != w || keptH_ != h)) dropKept();

@@ -74,7 +74,7 @@ class WorldRenderer final : public Renderer, private Painter {
   void box(float x, float y, float w, float h, Color c) override;
   void bar(float cx, float cy, float length, float thickness, float degrees, Color c) override;
   void label(std::string_view text, float cx, float cy, float px, Color c) override;
-  bool keepsPictures() const override { return keepStill_; }
+  bool keepsPictures() const override { return scratch_.keepStill; }
   bool keepBegin() override;
   void keepEnd() override;
   bool showKept() override;
@@ -106,7 +106,6 @@ class WorldRenderer final : public Renderer, private Painter {
   SDL_Color clear_ = kBackground;
   Stats stats_;
   Uint32 outputFormat_;
-  bool keepStill_ = true;
   SDL_Texture* kept_ = nullptr;
   int keptW_ = 0, keptH_ = 0;
   bool keeping_ = false;
