@@ -20,6 +20,7 @@
 #include "app/screenshots.hpp"
 #include "app/window_place.hpp"
 #include "backends/sdl/audio.hpp"
+#include "backends/sdl/box_presenter.hpp"
 #include "backends/sdl/input.hpp"
 #include "backends/sdl/offscreen.hpp"
 #include "backends/sdl/picture_store.hpp"
@@ -134,6 +135,22 @@ void keepWindowPlace(SDL_Window* window, Settings& settings) {
   rememberWindowPlace(settings, now);
 }
 
+// Whether the renderer's GPU is a driver drawing on the CPU (Mesa's llvmpipe
+// and softpipe, as under Xvfb or in a machine without a GPU's driver).
+bool gpuOnCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).substr(0, 6) != "opengl") return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get ? get(kGlRenderer) : nullptr;
+  if (!name) return false;
+  const std::string_view n(reinterpret_cast<const char*>(name));
+  for (const std::string_view cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+    if (n.find(cpu) != std::string_view::npos) return true;
+  return false;
+}
+
 // The window and its renderer, vsync where there is one. False after one error line.
 bool openWindow(const WindowPlace& place, Window& w) {
   // SDL falls back to drivers that show nothing; a window no one can see is
@@ -152,6 +169,11 @@ bool openWindow(const WindowPlace& place, Window& w) {
     std::fprintf(stderr, "build-a-house: cannot open a window (%s); run with --headless\n", SDL_GetError());
     return false;
   }
+  // A frame that changed nothing presents nothing, so the pacer keeps the
+  // rate, not a present that waits (SDL's stand-in for vsync).
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(w.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+    SDL_RenderSetVSync(w.renderer, 0);
   return true;
 }
 
@@ -174,38 +196,54 @@ void sayNoSettingsFolder(Engine& engine, const Options& o, const std::string& wh
     engine.log().error("settings: no folder to keep them in (" + why + "); the sound choice is not kept");
 }
 
-void logRenderer(Engine& engine, SDL_Renderer* renderer, const SDL_RendererInfo& info) {
+void logRenderer(Engine& engine, SDL_Renderer* renderer, const SDL_RendererInfo& info, bool boxes) {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer, &ow, &oh);
   char line[160];
   std::snprintf(line, sizeof line, "window: %s renderer%s, %d x %d pixels", info.name,
-                (info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : "", ow, oh);
+                boxes                                      ? " showing the boxes that changed"
+                : (info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync"
+                                                           : "",
+                ow, oh);
   engine.log().info(line);
 }
 
 // Real seconds since the last frame, kept above a floor.
 class FramePacer {
  public:
-  // Without vsync (or where it does not hold, as under Xvfb) the loop would spin.
-  explicit FramePacer(const SDL_RendererInfo& info)
-      : min_((info.flags & SDL_RENDERER_PRESENTVSYNC) ? 1.0 / 250 : 1.0 / 120),
+  // Without vsync (or where it does not hold, as under Xvfb) the loop would
+  // spin; without it, frames come at the display's rate (60 where unknown).
+  FramePacer(bool vsync, SDL_Window* window)
+      : min_(vsync ? 1.0 / 250 : 1.0 / displayRate(window)),
         freq_(static_cast<double>(SDL_GetPerformanceFrequency())) {}
-  void restart() { last_ = SDL_GetPerformanceCounter(); }
+  void restart() { last_ = due_ = SDL_GetPerformanceCounter(); }
   double next() {
+    // Each frame is due one step after the last was due, not after it
+    // started: SDL_Delay's whole milliseconds then even out.
+    const Uint64 step = static_cast<Uint64>(min_ * freq_);
+    due_ += step;
     Uint64 now = SDL_GetPerformanceCounter();
-    double dt = static_cast<double>(now - last_) / freq_;
-    if (dt < min_) {
-      SDL_Delay(static_cast<Uint32>((min_ - dt) * 1000));
+    if (now < due_) {
+      SDL_Delay(static_cast<Uint32>(static_cast<double>(due_ - now) * 1000 / freq_));
       now = SDL_GetPerformanceCounter();
-      dt = static_cast<double>(now - last_) / freq_;
     }
+    if (now > due_ + step) due_ = now;  // a long frame: start over from now
+    const double dt = static_cast<double>(now - last_) / freq_;
     last_ = now;
     return dt;
   }
 
  private:
+  static double displayRate(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 30)
+      return mode.refresh_rate;
+    return 60;
+  }
+
   double min_, freq_;
-  Uint64 last_ = 0;
+  Uint64 last_ = 0, due_ = 0;
 };
 
 // The gaps between presented frames, when asked for.
@@ -226,9 +264,11 @@ class PresentLog {
 // The window's side of a run: its events in, its frames out.
 class WindowLoop {
  public:
-  WindowLoop(Window& w, SdlDevice& device, SdlAudio& audio, Engine& engine, const Options& o)
+  WindowLoop(Window& w, SdlDevice& device, SdlAudio& audio, Engine& engine, const Options& o,
+             std::unique_ptr<BoxPresenter> boxes)
       : w_(w), device_(device), audio_(audio), engine_(engine), view_(w.renderer, engine) {
     view_.setKeepStill(!o.redrawAll);
+    view_.presentBy(std::move(boxes));
     // The next start takes the big pictures from here instead of rasterising them again.
     view_.pictures().setStore(PictureStore(PictureStore::defaultFolder()));
     resized();
@@ -283,6 +323,10 @@ bool WindowLoop::pumpEvents() {
     }
     switch (ev.type) {
       case SDL_RENDER_TARGETS_RESET: view_.dropKept(); break;
+      case SDL_WINDOWEVENT:
+        // Uncovered: what the window showed there is gone, all of it goes again.
+        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) view_.targetLost();
+        break;
       case SDL_RENDER_DEVICE_RESET: view_.dropTextures(); break;
       case SDL_KEYDOWN: key(ev.key); break;
       case SDL_KEYUP:
@@ -320,7 +364,7 @@ void WindowLoop::followPause(FramePacer& pace) {
 void WindowLoop::present() {
   view_.draw(engine_.viewport());
   if (paused_ && state_.portrait()) view_.drawTurnHint();
-  SDL_RenderPresent(w_.renderer);
+  view_.present();
   presents_.presented();
 }
 
@@ -423,7 +467,10 @@ int runWindowed(const Options& o, const std::string& assets) {
   if (!openWindow(savedWindowPlace(o, prefPath), w)) return 1;
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(w.renderer, &info);
-  FramePacer pace(info);
+  // Where the GPU is the CPU, the window shows boxes of a back buffer it
+  // keeps: only what changed is drawn. No swap, so no vsync to wait on.
+  std::unique_ptr<BoxPresenter> boxes = gpuOnCpu(w.renderer) ? BoxPresenter::forWindow(w.window, w.renderer) : nullptr;
+  FramePacer pace((info.flags & SDL_RENDERER_PRESENTVSYNC) && !boxes, w.window);
 
   // Declared before the engine: components still talk to them while it goes.
   SdlDevice device(w.window, SdlDevice::networkFrom(o.adsNetwork));
@@ -432,8 +479,8 @@ int runWindowed(const Options& o, const std::string& assets) {
   device.setLog(&engine.log());
   if (!setupEngine(engine, o, prefPath)) return 1;
   sayNoSettingsFolder(engine, o, noPrefPath);
-  logRenderer(engine, w.renderer, info);
-  WindowLoop loop(w, device, audio, engine, o);
+  logRenderer(engine, w.renderer, info, boxes != nullptr);
+  WindowLoop loop(w, device, audio, engine, o, std::move(boxes));
 
   RunDriver driver(engine, o, RunDriver::Host::window);
   driver.deviceQuit = [&device] { return device.quitAsked(); };

@@ -36,6 +36,12 @@
 namespace bah {
 
 struct ScreenAffine;
+
+// Whole pixels of a target, y down, from its top-left corner.
+struct PixelBox {
+  int x = 0, y = 0, w = 0, h = 0;
+  friend bool operator==(const PixelBox&, const PixelBox&) = default;
+};
 struct SpriteQuad;
 
 enum class Reachability { none = 0, carrier = 1, localNetwork = 2 };
@@ -112,10 +118,19 @@ class Painter {
   // clear(), not on the target. False: there is none now, draw on the target.
   virtual bool keepBegin() { return false; }
   virtual void keepEnd() {}
-  // The kept picture on the whole target pixel for pixel, replacing what is
-  // there (no blending, no scaling). False when it has been lost since it was
-  // drawn (a device reset, a resize): the engine draws it again.
-  virtual bool showKept() { return false; }
+  // The kept picture's pixels in `part` of the target (all of it, or a box
+  // where something changed), replacing what is there: no blending, no
+  // scaling. False when it has been lost since it was drawn (a device reset,
+  // a resize): the engine draws it again.
+  virtual bool showKept(const PixelBox& part) {
+    static_cast<void>(part);
+    return false;
+  }
+  // Whether the target still shows what the last frame painted on it (a
+  // canvas, a window's own surface; not a GPU's back buffer): then a frame
+  // paints only the boxes where something changed, each from showKept(box)
+  // up. False after anything else was drawn on it or it was cleared.
+  virtual bool keepsTarget() const { return false; }
 };
 
 // Draws the engine's world on a target.

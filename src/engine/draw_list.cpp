@@ -29,9 +29,12 @@ void paintParticles(Painter& p, const ParticleSystem::Emitter& e, double now, Ve
   });
 }
 
-void paintOverlay(Engine& engine, Viewport target, Painter& p, ScreenShapes& shapes) {
+void collectOverlay(Engine& engine, Viewport target, ScreenShapes& shapes) {
   shapes.clear();
   if (const Overlay* over = engine.overlay()) over->draw(target, shapes);
+}
+
+void paintShapes(Painter& p, const ScreenShapes& shapes) {
   for (const ScreenShape& s : shapes.items) {
     switch (s.kind) {
       case ScreenShape::Kind::box: p.box(s.x, s.y, s.w, s.h, s.color); break;
@@ -39,6 +42,11 @@ void paintOverlay(Engine& engine, Viewport target, Painter& p, ScreenShapes& sha
       case ScreenShape::Kind::label: p.label(s.text, s.x, s.y, s.h, s.color); break;
     }
   }
+}
+
+void paintOverlay(Engine& engine, Viewport target, Painter& p, ScreenShapes& shapes) {
+  collectOverlay(engine, target, shapes);
+  paintShapes(p, shapes);
 }
 
 // Records a world item's calls instead of painting them; asks the real
@@ -163,6 +171,38 @@ void placeItem(PaintedItem& item, const PaintCall* calls, float w, float h) {
   item.x0 = x0 - kEdge, item.y0 = y0 - kEdge, item.x1 = x1 + kEdge, item.y1 = y1 + kEdge;
 }
 
+// The overlay's shapes as one item: their hash and a box round them all, as
+// generous with labels as placeItem is with texts.
+void placeOverlay(PaintedItem& item, const ScreenShapes& shapes, float w, float h) {
+  constexpr float kEdge = 2;
+  Hasher hash;
+  float x0 = w, y0 = h, x1 = 0, y1 = 0;
+  const auto cover = [&](float ax, float ay, float bx, float by) {
+    x0 = std::min(x0, ax), y0 = std::min(y0, ay), x1 = std::max(x1, bx), y1 = std::max(y1, by);
+  };
+  for (const ScreenShape& s : shapes.items) {
+    hash.add(s.kind), hash.add(s.x), hash.add(s.y), hash.add(s.w), hash.add(s.h), hash.add(s.degrees);
+    hash.add(s.color), hash.add(std::string_view(s.text));
+    switch (s.kind) {
+      case ScreenShape::Kind::box: cover(s.x, s.y, s.x + s.w, s.y + s.h); break;
+      case ScreenShape::Kind::bar: {
+        const float r = std::hypot(s.w, s.h) * 0.5f;
+        cover(s.x - r, s.y - r, s.x + r, s.y + r);
+        break;
+      }
+      case ScreenShape::Kind::label: {
+        const float hw = 0.6f * s.h * static_cast<float>(s.text.size()) + s.h, hh = s.h;
+        cover(s.x - hw, s.y - hh, s.x + hw, s.y + hh);
+        break;
+      }
+    }
+  }
+  item = {};
+  item.key = ~std::uint64_t{0};
+  item.place = hash.h;
+  item.x0 = x0 - kEdge, item.y0 = y0 - kEdge, item.x1 = x1 + kEdge, item.y1 = y1 + kEdge;
+}
+
 bool overlaps(const PaintedItem& a, const PaintedItem& b) {
   return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
@@ -219,6 +259,13 @@ void recordFrame(Engine& engine, Viewport target, Painter& painter, FrameScratch
     item.hash = h.h;
     placeItem(item, scratch.calls.data() + item.first, static_cast<float>(target.width),
               static_cast<float>(target.height));
+    // Its place in the order counts: two items trading places change the
+    // pixels where they cross.
+    item.key = it.kind == DrawItem::particles ? (std::uint64_t{1} << 40) | it.index
+                                              : std::uint64_t{it.index} * 2 + (it.kind == DrawItem::text ? 1 : 0);
+    Hasher place;
+    place.add(item.hash), place.add(it.order), place.add(it.sceneOrder), place.add(it.kind);
+    item.place = place.h;
     // Particles change every frame; what is drawn over the overlay's strip is
     // painted after it, so it cannot be in the picture under it.
     if (it.kind != DrawItem::particles && it.order < kOverOverlayOrder) {
@@ -232,6 +279,8 @@ void recordFrame(Engine& engine, Viewport target, Painter& painter, FrameScratch
     }
     scratch.painted.push_back(item);
   }
+  collectOverlay(engine, target, scratch.shapes);
+  placeOverlay(scratch.overlay, scratch.shapes, static_cast<float>(target.width), static_cast<float>(target.height));
 }
 
 // Chooses the kept items: still, and overlapping no item drawn before them
@@ -263,19 +312,119 @@ std::uint64_t chooseKept(FrameScratch& scratch, Viewport target) {
 }
 
 // Paints the recorded items, those in the kept picture left out when
-// `skipKept`, with the overlay at its place.
-void paintRecorded(Engine& engine, Viewport target, Painter& painter, FrameScratch& scratch, bool skipKept) {
+// `skipKept`, with the overlay at its place; only those marked `patch` when
+// `onlyPatches`.
+void paintRecorded(Engine& engine, Painter& painter, FrameScratch& scratch, bool skipKept, bool onlyPatches) {
   const bool under = overlayUnderGate(engine);
   bool over = false;
+  const auto overlay = [&] {
+    if (!onlyPatches || scratch.overlay.patch) paintShapes(painter, scratch.shapes);
+    over = true;
+  };
   for (const PaintedItem& item : scratch.painted) {
-    if (under && !over && item.order >= kOverOverlayOrder) {
-      paintOverlay(engine, target, painter, scratch.shapes);
-      over = true;
-    }
-    if (skipKept && item.kept) continue;
+    if (under && !over && item.order >= kOverOverlayOrder) overlay();
+    if ((skipKept && item.kept) || (onlyPatches && !item.patch)) continue;
     replay(painter, scratch.calls.data() + item.first, item.count);
   }
-  if (!over) paintOverlay(engine, target, painter, scratch.shapes);
+  if (!over) overlay();
+}
+
+// What this frame leaves on the target besides the kept picture, by key.
+void noteShown(FrameScratch& scratch, Viewport target) {
+  const auto whole = [](float v) { return static_cast<int>(std::floor(v)); };
+  const auto up = [](float v) { return static_cast<int>(std::ceil(v)); };
+  const auto note = [&](const PaintedItem& item) {
+    ShownItem s{item.key,
+                item.place,
+                std::max(0, whole(item.x0)),
+                std::max(0, whole(item.y0)),
+                std::min(target.width, up(item.x1)),
+                std::min(target.height, up(item.y1))};
+    if (s.x0 >= s.x1 || s.y0 >= s.y1) s.x0 = s.y0 = s.x1 = s.y1 = 0;  // paints nothing on the target
+    scratch.shownNow.push_back(s);
+  };
+  scratch.shownNow.clear();
+  for (const PaintedItem& item : scratch.painted)
+    if (!item.kept && item.count > 0) note(item);
+  if (!scratch.shapes.items.empty()) note(scratch.overlay);
+  std::sort(scratch.shownNow.begin(), scratch.shownNow.end(),
+            [](const ShownItem& a, const ShownItem& b) { return a.key < b.key; });
+}
+
+bool meets(const ShownItem& s, const PixelBox& b) {
+  return s.x0 < b.x + b.w && b.x < s.x1 && s.y0 < b.y + b.h && b.y < s.y1;
+}
+
+// The boxes to paint again: round whatever appeared, went, or paints
+// otherwise than last frame, and round every item reaching into them, until
+// none reaches in from outside (each is painted whole, so all it covers is
+// painted again from the kept picture up). Marks those items. False when
+// they would copy more than the whole kept picture: all of it is painted.
+bool changedBoxes(FrameScratch& scratch, Viewport target) {
+  std::vector<PixelBox>& boxes = scratch.changed;
+  boxes.clear();
+  const auto add = [&](const ShownItem& s) {
+    if (s.x1 > s.x0) boxes.push_back({s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0});
+  };
+  const std::vector<ShownItem>&was = scratch.shown, &now = scratch.shownNow;
+  std::size_t i = 0, j = 0;
+  while (i < was.size() || j < now.size()) {
+    if (j == now.size() || (i < was.size() && was[i].key < now[j].key)) {
+      add(was[i++]);
+    } else if (i == was.size() || now[j].key < was[i].key) {
+      add(now[j++]);
+    } else {
+      if (was[i].place != now[j].place) add(was[i]), add(now[j]);
+      ++i, ++j;
+    }
+  }
+  // Few items move at once, so the lists are short.
+  std::vector<char>& inside = scratch.inside;
+  inside.assign(now.size(), 0);
+  for (bool more = !boxes.empty(); more;) {
+    more = false;
+    for (std::size_t k = 0; k < now.size(); ++k) {
+      if (inside[k] || now[k].x1 <= now[k].x0) continue;
+      if (std::none_of(boxes.begin(), boxes.end(), [&](const PixelBox& b) { return meets(now[k], b); })) continue;
+      inside[k] = 1;
+      add(now[k]);
+      more = true;
+    }
+  }
+  // A box inside another is copied with it.
+  const auto holds = [](const PixelBox& o, const PixelBox& b) {
+    return o.x <= b.x && o.y <= b.y && b.x + b.w <= o.x + o.w && b.y + b.h <= o.y + o.h;
+  };
+  for (std::size_t k = 0; k < boxes.size();) {
+    bool held = false;
+    for (std::size_t o = 0; o < boxes.size() && !held; ++o)
+      held = o != k && holds(boxes[o], boxes[k]) && (boxes[o] != boxes[k] || o < k);
+    if (held) boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(k));
+    else ++k;
+  }
+  long area = 0;
+  for (const PixelBox& b : boxes) area += long{b.w} * b.h;
+  if (area >= long{target.width} * target.height) return false;
+  // Mark the items to paint again.
+  const auto reaches = [&](const PaintedItem& item) {
+    const auto it = std::lower_bound(now.begin(), now.end(), item.key,
+                                     [](const ShownItem& s, std::uint64_t k) { return s.key < k; });
+    return it != now.end() && it->key == item.key && inside[static_cast<std::size_t>(it - now.begin())];
+  };
+  for (PaintedItem& item : scratch.painted) item.patch = !item.kept && item.count > 0 && reaches(item);
+  scratch.overlay.patch = !scratch.shapes.items.empty() && reaches(scratch.overlay);
+  return true;
+}
+
+// Paints only the changed boxes over what the last frame left. False when
+// that cannot be (the boxes cover most of it, the kept picture is lost).
+bool paintChanges(Engine& engine, Painter& painter, FrameScratch& scratch, Viewport target) {
+  if (!changedBoxes(scratch, target)) return false;
+  for (const PixelBox& b : scratch.changed)
+    if (!painter.showKept(b)) return false;
+  paintRecorded(engine, painter, scratch, true, true);
+  scratch.patches = static_cast<int>(scratch.changed.size());
+  return true;
 }
 
 bool keepAgain(Painter& painter, FrameScratch& scratch) {
@@ -313,13 +462,24 @@ int drawEverything(Engine& engine, Viewport target, Painter& painter, FrameScrat
 }  // namespace
 
 int drawFrame(Engine& engine, Viewport target, Painter& painter, FrameScratch& scratch) {
+  scratch.patches = -1;
   if (!scratch.keepStill || scratch.keepRefused || !painter.keepsPictures()) {
     scratch.keptHash = 0;
     scratch.keptItems = 0;
+    scratch.shownKept = 0;
     return drawEverything(engine, target, painter, scratch);
   }
   recordFrame(engine, target, painter, scratch);
   const std::uint64_t want = chooseKept(scratch, target);
+  noteShown(scratch, target);
+  // The same kept picture under last frame's pixels, still on the target:
+  // only what changed is painted.
+  const bool patch = want != 0 && want == scratch.keptHash && want == scratch.shownKept && scratch.shownOn == target &&
+                     painter.keepsTarget();
+  if (patch && paintChanges(engine, painter, scratch, target)) {
+    scratch.shown.swap(scratch.shownNow);
+    return static_cast<int>(scratch.items.size());
+  }
   bool shown = false;
   if (want != 0) {
     if (want != scratch.keptHash) {
@@ -327,9 +487,10 @@ int drawFrame(Engine& engine, Viewport target, Painter& painter, FrameScratch& s
       if (keepAgain(painter, scratch)) scratch.keptHash = want;
       else scratch.keepRefused = true;
     }
-    shown = scratch.keptHash != 0 && painter.showKept();
+    const PixelBox whole{0, 0, target.width, target.height};
+    shown = scratch.keptHash != 0 && painter.showKept(whole);
     if (!shown && scratch.keptHash != 0) {  // lost since it was drawn: once more
-      shown = keepAgain(painter, scratch) && painter.showKept();
+      shown = keepAgain(painter, scratch) && painter.showKept(whole);
       if (!shown) scratch.keptHash = 0;
     }
   } else {
@@ -339,7 +500,12 @@ int drawFrame(Engine& engine, Viewport target, Painter& painter, FrameScratch& s
     scratch.keptItems = 0;
     painter.clear();
   }
-  paintRecorded(engine, target, painter, scratch, shown);
+  paintRecorded(engine, painter, scratch, shown, false);
+  // Kept items are painted too when the kept picture is not shown; the list
+  // of what is on the target then does not hold, and no frame patches it.
+  scratch.shownKept = shown ? scratch.keptHash : 0;
+  scratch.shownOn = target;
+  scratch.shown.swap(scratch.shownNow);
   return static_cast<int>(scratch.items.size());
 }
 

@@ -86,9 +86,19 @@ struct PaintedItem {
   std::uint64_t hash = 0;
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // target pixels, y down; all of it when unknown
   int order = 0;
-  std::uint32_t slot = 0;  // into FrameScratch::before, when it may be kept
-  bool still = false;      // painted the same for a while
-  bool kept = false;       // in the kept picture this frame
+  std::uint32_t slot = 0;   // into FrameScratch::before, when it may be kept
+  bool still = false;       // painted the same for a while
+  bool kept = false;        // in the kept picture this frame
+  bool patch = false;       // painted again in a changed box this frame
+  std::uint64_t key = 0;    // the same item from frame to frame: its object and kind, or its emitter
+  std::uint64_t place = 0;  // hash of its calls and its place in the order: what frames compare
+};
+
+// What a frame left on the target outside the kept picture: each item by
+// key, with what it painted and its box (whole pixels, [x0,x1) × [y0,y1)).
+struct ShownItem {
+  std::uint64_t key = 0, place = 0;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
 // An item's hash the frame before, by object slot and kind.
@@ -116,6 +126,17 @@ struct FrameScratch {
   std::uint64_t frame = 0;
   std::uint64_t keptHash = 0;  // what the kept picture holds; 0: nothing
   int keptItems = 0;           // how many items it holds (tests, benchmarks)
+  // The overlay's shapes this frame as one item (no calls; its own hash and box).
+  PaintedItem overlay;
+  // What is on the target now, for a painter that keeps its target: the
+  // kept picture shown under it (0: none) at this size, and the rest.
+  std::uint64_t shownKept = 0;
+  Viewport shownOn{0, 0};
+  std::vector<ShownItem> shown, shownNow;
+  std::vector<PixelBox> changed;  // this frame's boxes painted again
+  std::vector<char> inside;       // [shownNow]: reaches into them
+  // Boxes painted this frame where only they changed; -1: the whole target.
+  int patches = -1;
 };
 
 // One whole frame of the engine's world for a target of `target` pixels,
@@ -130,7 +151,11 @@ struct FrameScratch {
 // them out of order changes no pixel), go into the painter's kept picture
 // once: keepBegin, clear, those items, keepEnd. A frame whose still items are
 // the ones kept then shows the kept picture (showKept) and paints only the
-// others, in order, with the overlay at its place.
+// others, in order, with the overlay at its place. On a painter that keeps
+// its target (keepsTarget), a frame with the same kept picture paints only
+// boxes round what changed since the last: each box from the kept picture
+// up, with every item that reaches into it (the box grown to hold them
+// whole, so nothing is drawn cut at its edge).
 int drawFrame(Engine& engine, Viewport target, Painter& painter, FrameScratch& scratch);
 
 // The pixel size a picture is rasterised at for a shown size: rounded up to

@@ -44,15 +44,28 @@ class Canvas final : public Painter {
     return true;
   }
   void keepEnd() override { into_ = &screen_; }
-  bool showKept() override {
+  bool showKept(const PixelBox& b) override {
     if (loseKept) {
       loseKept = false;
       return false;
     }
-    ++shows;
-    screen_ = kept_;
+    if (b == PixelBox{0, 0, w_, h_}) {
+      ++shows;
+      screen_ = kept_;
+      return true;
+    }
+    ++parts;
+    for (int y = b.y; y < b.y + b.h; ++y)
+      for (int x = b.x; x < b.x + b.w; ++x) {
+        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x);
+        screen_[at] = kept_[at];
+      }
     return true;
   }
+  // Like a canvas, the screen holds its pixels from frame to frame.
+  bool holdsTarget = false;
+  int parts = 0;  // boxes of the kept picture shown
+  bool keepsTarget() const override { return holdsTarget; }
 
   void clear() override { std::fill(into_->begin(), into_->end(), Pixel{0.1f, 0.2f, 0.3f}); }
   bool usePicture(std::string_view name, float& width, float& height) override {
@@ -112,26 +125,35 @@ class Canvas final : public Painter {
   Pixel picture_;
 };
 
-// The same frame painted twice: through the kept picture and anew.
+// The same frame painted three ways: through the kept picture, through it
+// with only what changed painted over last frame's pixels, and anew.
 struct TwoWays {
   explicit TwoWays(Viewport target)
-      : target(target), kept(target.width, target.height), anew(target.width, target.height) {
+      : target(target),
+        kept(target.width, target.height),
+        patched(target.width, target.height),
+        anew(target.width, target.height) {
     fresh.keepStill = false;
+    patched.holdsTarget = true;
   }
-  // False and one failure when the two differ.
+  // False and one failure when they differ.
   bool draw(Engine& e, const char* where) {
     drawFrame(e, target, kept, keptScratch);
+    drawFrame(e, target, patched, patchedScratch);
     drawFrame(e, target, anew, fresh);
     ++frames;
     keptItems += keptScratch.keptItems;
-    if (kept.screen() == anew.screen()) return true;
-    ADD_FAILURE() << where << ": scene " << e.sceneIndex() << " at " << e.gameTime() << " s differs";
+    if (patchedScratch.patches >= 0) ++patchedFrames;
+    const bool same = kept.screen() == anew.screen(), patchSame = patched.screen() == anew.screen();
+    if (same && patchSame) return true;
+    ADD_FAILURE() << where << ": scene " << e.sceneIndex() << " at " << e.gameTime() << " s differs"
+                  << (same ? "" : " kept") << (patchSame ? "" : " patched");
     return false;
   }
   Viewport target;
-  Canvas kept, anew;
-  FrameScratch keptScratch, fresh;
-  long frames = 0, keptItems = 0;
+  Canvas kept, patched, anew;
+  FrameScratch keptScratch, patchedScratch, fresh;
+  long frames = 0, keptItems = 0, patchedFrames = 0;
 };
 
 TEST(KeptPicture, TheWholeGameLooksTheSameAsDrawnAnewEveryFrame) {
@@ -163,6 +185,9 @@ TEST(KeptPicture, TheWholeGameLooksTheSameAsDrawnAnewEveryFrame) {
     EXPECT_GT(two.kept.shows, two.frames / 2);
     EXPECT_LT(two.kept.keeps, two.frames / 4);
     EXPECT_GT(two.keptItems, two.frames * 3);
+    // Over a held screen many of those paint only round what changed, even
+    // this small (where a box's margin is a good part of the screen).
+    EXPECT_GT(two.patchedFrames, two.kept.shows / 3);
   }
 }
 
@@ -170,26 +195,28 @@ TEST(KeptPicture, TheIdleMenuKeepsItsStillLayersOnceAndRedrawsWhenLost) {
   Harness h;
   plugInAds(h.engine(), std::make_unique<AdsSim>(AdsSimSettings{}));
   ASSERT_TRUE(h.engine().loadScene(0));
-  TwoWays two({320, 180});
+  TwoWays two({640, 360});
   for (int i = 0; i < 360; ++i) {  // the intro, then a second at rest
     h.frames(1);
     ASSERT_TRUE(two.draw(h.engine(), "intro"));
   }
-  const int keeps = two.kept.keeps;
+  const int keeps = two.kept.keeps, shows = two.patched.shows, parts = two.patched.parts;
   for (int i = 0; i < 120; ++i) {
     h.frames(1);
     ASSERT_TRUE(two.draw(h.engine(), "at rest"));
   }
   EXPECT_EQ(two.kept.keeps, keeps) << "at rest the kept picture is drawn no more";
+  EXPECT_EQ(two.patched.shows, shows) << "at rest it is shown only in the boxes that change";
+  EXPECT_GT(two.patched.parts, parts + 120);
   EXPECT_GE(two.keptScratch.keptItems, 5) << "sky, hills, soil, ground and tree at least";
 
-  two.kept.loseKept = true;
+  two.kept.loseKept = two.patched.loseKept = true;
   h.frames(1);
   EXPECT_TRUE(two.draw(h.engine(), "lost"));
   EXPECT_EQ(two.kept.keeps, keeps + 1) << "a lost picture is drawn again at once";
 
   // Another target size: the kept picture is drawn again at that size.
-  TwoWays bigger({640, 360});
+  TwoWays bigger({960, 540});
   for (int i = 0; i < 90; ++i) {
     h.frames(1);
     EXPECT_TRUE(bigger.draw(h.engine(), "bigger"));

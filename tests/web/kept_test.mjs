@@ -84,11 +84,12 @@ test('with the kept picture the canvas shows the same bytes as with every layer 
   const was = (run, f) => run.frames.get(f).kept;
   if (process.env.BAH_DEBUG) console.log(JSON.stringify(GRAB.map((f) => [f, was(kept, f)])));
   // The redraw run never keeps; the kept run keeps, shows it again without
-  // drawing it, and draws it anew after the resize and the lost context.
-  assert.deepEqual(was(whole, GRAB.at(-1)), { drawn: 0, shown: 0, lost: 0 }, 'redrawall=1 keeps nothing');
-  const reused = GRAB.filter((f) => kept.frames.has(f - 1) && was(kept, f).drawn === was(kept, f - 1).drawn &&
-    was(kept, f).shown === was(kept, f - 1).shown + 1);
-  assert.ok(reused.length > 0, 'a frame that only shows the kept picture again: ' + JSON.stringify(GRAB.map((f) => [f, was(kept, f)])));
+  // drawing it (whole, or boxes of it round what changed over the canvas's
+  // last frame), and draws it anew after the resize and the lost context.
+  assert.deepEqual(was(whole, GRAB.at(-1)), { drawn: 0, shown: 0, parts: 0, lost: 0 }, 'redrawall=1 keeps nothing');
+  const reused = (how) => GRAB.filter((f) => kept.frames.has(f - 1) && was(kept, f).drawn === was(kept, f - 1).drawn && how(was(kept, f), was(kept, f - 1)));
+  const seen = JSON.stringify(GRAB.map((f) => [f, was(kept, f)]));
+  assert.ok(reused((k, b) => k.shown === b.shown && k.parts > b.parts).length > 0, 'a frame that shows only boxes of it: ' + seen);
   // At the new size every layer is drawn until the still ones have settled again.
   assert.equal(was(kept, RESIZE_AT + 1).shown, was(kept, RESIZE_AT).shown, 'the kept picture of the old size is not shown');
   assert.ok(was(kept, RESIZE_AT + 70).drawn > was(kept, RESIZE_AT).drawn, 'kept again at the new size');

@@ -33,6 +33,8 @@ WorldRenderer::WorldRenderer(SDL_Renderer* renderer, Engine& engine, Uint32 outp
       pictures_(renderer, engine.loader(), engine.log()),
       texts_(renderer, engine.loader(), engine.log()),
       outputFormat_(outputFormat != SDL_PIXELFORMAT_UNKNOWN ? outputFormat : outputFormatOf(renderer)) {
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   scratch_.items.reserve(512);
   vertices_.reserve(4096);
   indices_.reserve(6144);
@@ -54,6 +56,7 @@ void WorldRenderer::setKeepStill(bool on) {
 }
 
 void WorldRenderer::dropKept() {
+  targetHeld_ = false;
   if (kept_) SDL_DestroyTexture(kept_);
   kept_ = nullptr;
   keptW_ = keptH_ = 0;
@@ -66,6 +69,8 @@ void WorldRenderer::draw(Viewport target) {
   pictures_.beginFrame();
   pictures_.limitSide(std::max(target.width, target.height));
   texts_.beginFrame();
+  whole_ = false;
+  changed_.clear();
 
   drawAll();
   // Pictures shown for the first time were only noted: made now, all
@@ -76,6 +81,8 @@ void WorldRenderer::draw(Viewport target) {
     keptValid_ = false;
     drawAll();
   }
+  targetHeld_ = true;
+  stats_.patches = whole_ ? -1 : scratch_.patches;
 
   // A new scene's first frame shows what it needs: the last scene's pictures go now.
   if (engine_.sceneIndex() != drawnScene_) {
@@ -92,8 +99,24 @@ void WorldRenderer::draw(Viewport target) {
 void WorldRenderer::drawCalls(Viewport target, const std::function<void(Painter&)>& calls) {
   target_ = target;
   stats_ = {};
+  targetHeld_ = false;
+  whole_ = true;
   calls(*this);
   flush();
+}
+
+void WorldRenderer::present() {
+  if (boxes_) {
+    boxes_->present(whole_, changed_);
+    return;
+  }
+  SDL_Window* window = software_ ? SDL_RenderGetWindow(renderer_) : nullptr;
+  if (!window || whole_) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  SDL_RenderFlush(renderer_);
+  if (!changed_.empty()) SDL_UpdateWindowSurfaceRects(window, changed_.data(), static_cast<int>(changed_.size()));
 }
 
 void WorldRenderer::drawAll() {
@@ -102,6 +125,7 @@ void WorldRenderer::drawAll() {
 }
 
 void WorldRenderer::clear() {
+  if (!keeping_) whole_ = true;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
   SDL_RenderClear(renderer_);
@@ -160,16 +184,18 @@ void WorldRenderer::keepEnd() {
   keptValid_ = true;
 }
 
-bool WorldRenderer::showKept() {
+bool WorldRenderer::showKept(const PixelBox& part) {
   if (!kept_ || !keptValid_ || keeping_ || keptW_ != std::max(1, target_.width) ||
       keptH_ != std::max(1, target_.height))
     return false;
   flush();
-  const SDL_Rect whole{0, 0, keptW_, keptH_};
-  if (SDL_RenderCopy(renderer_, kept_, nullptr, &whole) != 0) {
+  const SDL_Rect box{part.x, part.y, part.w, part.h};
+  if (SDL_RenderCopy(renderer_, kept_, &box, &box) != 0) {
     dropKept();
     return false;
   }
+  if (part == PixelBox{0, 0, keptW_, keptH_}) whole_ = true;
+  else changed_.push_back(box);
   stats_.shown = true;
   return true;
 }
@@ -227,6 +253,8 @@ void WorldRenderer::screenLabel(std::string_view text, float cx, float cy, float
 }
 
 void WorldRenderer::drawTurnHint() {
+  targetHeld_ = false;
+  whole_ = true;
   const float W = static_cast<float>(target_.width), H = static_cast<float>(target_.height);
   texts_.beginFrame();
   screenBox({0, 0, W, H}, {38, 44, 64, 230});

@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "backends/sdl/box_presenter.hpp"
 #include "backends/sdl/pictures.hpp"
 #include "backends/sdl/text.hpp"
 #include "engine/backend.hpp"
@@ -44,6 +46,18 @@ class WorldRenderer final : public Renderer, private Painter {
   void drawCalls(Viewport target, const std::function<void(Painter&)>& calls);
   // Over the frame drawn last: the screen is portrait, the game waits.
   void drawTurnHint();
+  // Shows the frame in the window: on a software renderer, or through a
+  // BoxPresenter, only the boxes that changed go to the screen (none when
+  // nothing did); else a GPU's swap, all of it.
+  void present();
+  // From now on the window is shown through `boxes` (null: swapped whole).
+  void presentBy(std::unique_ptr<BoxPresenter> boxes) {
+    boxes_ = std::move(boxes);
+    targetHeld_ = false;
+  }
+  // The target no longer shows the last frame (the window was uncovered
+  // and its pixels are gone there): the next frame is painted whole.
+  void targetLost() { targetHeld_ = false; }
 
   struct Stats {
     int items = 0;  // sprites, texts and emitters drawn
@@ -51,6 +65,7 @@ class WorldRenderer final : public Renderer, private Painter {
     int batches = 0;     // SDL_RenderGeometry calls
     bool kept = false;   // what stood still was drawn into the kept picture
     bool shown = false;  // the kept picture was shown
+    int patches = -1;    // boxes painted where only they changed; -1: all of the target
   };
   const Stats& stats() const { return stats_; }
   const PictureCache& pictures() const { return pictures_; }
@@ -77,7 +92,8 @@ class WorldRenderer final : public Renderer, private Painter {
   bool keepsPictures() const override { return scratch_.keepStill; }
   bool keepBegin() override;
   void keepEnd() override;
-  bool showKept() override;
+  bool showKept(const PixelBox& part) override;
+  bool keepsTarget() const override { return (software_ || boxes_) && targetHeld_ && keptValid_ && !keeping_; }
   bool refuseKeep();  // false, said once
 
   // In target pixels, y down.
@@ -111,6 +127,13 @@ class WorldRenderer final : public Renderer, private Painter {
   bool keeping_ = false;
   bool keptValid_ = false;   // holds what was drawn into it since it was last made or lost
   bool keptFailed_ = false;  // said once
+  // A software renderer draws on a surface that keeps its pixels between
+  // frames; a GPU's back buffer is undefined after each present.
+  bool software_ = false;
+  std::unique_ptr<BoxPresenter> boxes_;  // or a GPU's back buffer, never swapped
+  bool targetHeld_ = false;              // the target shows the frame the engine painted last
+  bool whole_ = false;                   // this frame painted all of the target
+  std::vector<SDL_Rect> changed_;        // or only these boxes
 };
 
 }  // namespace bah

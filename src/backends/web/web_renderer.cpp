@@ -74,6 +74,7 @@ void WebRenderer::pictureFailed(int id) {
 void WebRenderer::draw(Viewport target) {
   build(target);
   bah_js_draw(cmd_.data(), static_cast<int>(cmd_.size()), text_.c_str());
+  handed_ = true;
   // Only commands the page replayed make its kept picture.
   if (stats_.kept) kept_ = true, keptWidth_ = target_.width, keptHeight_ = target_.height;
 }
@@ -83,7 +84,10 @@ void WebRenderer::build(Viewport target) {
   stats_ = {};
   cmd_.clear();
   text_.clear();
+  handedBefore_ = handed_;
+  handed_ = false;
   stats_.items = drawFrame(engine_, target_, *this, scratch_);
+  stats_.patches = scratch_.patches;
   // A new kept picture in commands that may never reach the page: the one
   // the page holds is no longer what the engine believes is kept.
   if (stats_.kept) kept_ = false;
@@ -129,10 +133,13 @@ bool WebRenderer::keepBegin() {
 
 void WebRenderer::keepEnd() { open(webcmd::KeepEnd::op, webcmd::KeepEnd::size); }
 
-bool WebRenderer::showKept() {
+bool WebRenderer::showKept(const PixelBox& part) {
   const bool sameSize = keptWidth_ == target_.width && keptHeight_ == target_.height;
   if (!stats_.kept && !(kept_ && sameSize)) return false;
-  open(webcmd::ShowKept::op, webcmd::ShowKept::size);
+  using webcmd::ShowKept;
+  const std::size_t at = open(ShowKept::op, ShowKept::size);
+  set(at, ShowKept::x, part.x), set(at, ShowKept::y, part.y), set(at, ShowKept::w, part.w),
+      set(at, ShowKept::h, part.h);
   stats_.shown = true;
   return true;
 }

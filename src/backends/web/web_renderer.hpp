@@ -48,6 +48,7 @@ class WebRenderer final : public Renderer, private Painter {
     int texts = 0;
     bool kept = false;   // drew the kept picture anew
     bool shown = false;  // showed it
+    int patches = -1;    // boxes painted where only they changed; -1: all of the canvas
   };
   const Stats& stats() const { return stats_; }
 
@@ -77,7 +78,9 @@ class WebRenderer final : public Renderer, private Painter {
   bool keepsPictures() const override { return true; }
   bool keepBegin() override;
   void keepEnd() override;
-  bool showKept() override;
+  bool showKept(const PixelBox& part) override;
+  // The canvas keeps its pixels: the frame the page was handed last is on it.
+  bool keepsTarget() const override { return handedBefore_ && kept_; }
 
   // The picture's slot, asking the page for it on first use; null until it has loaded.
   const Picture* picture(std::string_view name, int& id);
@@ -107,6 +110,8 @@ class WebRenderer final : public Renderer, private Painter {
   // The page holds a kept picture of this size, drawn by commands it was handed.
   bool kept_ = false;
   int keptWidth_ = 0, keptHeight_ = 0;
+  bool handed_ = false;        // the last frame built was handed to the page
+  bool handedBefore_ = false;  // while building: the one before was
   Stats stats_;
 };
 

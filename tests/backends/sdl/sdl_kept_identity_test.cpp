@@ -78,7 +78,7 @@ TEST_P(SdlKeptIdentity, EveryFrameIsTheBytesOfTheFrameDrawnWhole) {
   // reset); five sixths of the way the device loses every texture.
   const int shrinkFrom = play.frames / 3, shrinkTo = shrinkFrom + 20, reset = play.frames * 5 / 6;
   int lost = -1;
-  int keeps = 0, reuses = 0, differing = 0;
+  int keeps = 0, reuses = 0, patched = 0, differing = 0;
   bool keptAgainWhenLost = false, reusedAfterLoss = false;
   for (int f = 0; f < play.frames; ++f) {
     if (play.autoplay) bot.beforeFrame();
@@ -92,6 +92,7 @@ TEST_P(SdlKeptIdentity, EveryFrameIsTheBytesOfTheFrameDrawnWhole) {
     const auto& s = kept.world().stats();
     keeps += s.kept;
     reuses += s.shown && !s.kept;
+    patched += s.patches >= 0;
     if (lost >= 0 && f == lost + 1) keptAgainWhenLost = s.kept && s.shown;
     if (lost >= 0 && f > lost + 1 && s.shown && !s.kept) reusedAfterLoss = true;
     if (lost < 0 && f >= play.frames / 2 && s.shown && !s.kept) {
@@ -103,10 +104,13 @@ TEST_P(SdlKeptIdentity, EveryFrameIsTheBytesOfTheFrameDrawnWhole) {
       ADD_FAILURE() << "frame " << f << (shrunk ? " (shrunk)" : "") << ": " << d;
   }
   EXPECT_EQ(differing, 0) << "frames that differ";
-  std::printf("%s: %d frames, kept %d times, reused %d times\n", play.name, play.frames, keeps, reuses);
+  std::printf("%s: %d frames, kept %d times, reused %d times (%d of them only where it changed)\n", play.name,
+              play.frames, keeps, reuses, patched);
   // The kept path was taken: reused, and after the loss kept again at once
   // and reused.
   EXPECT_GE(reuses, play.minReuses);
+  // A software renderer's surface keeps its pixels: those paint only round what changed.
+  EXPECT_GE(patched, play.minReuses);
   EXPECT_TRUE(keptAgainWhenLost);
   EXPECT_TRUE(reusedAfterLoss);
   EXPECT_TRUE(h.errors().empty()) << ::testing::PrintToString(h.errors());

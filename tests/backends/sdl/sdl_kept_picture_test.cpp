@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ class SdlKeptPicture : public ::testing::Test {
   }
   // What the moving layers would add over the frame: half-transparent, so
   // its blending shows on what it lands on.
+  static constexpr PixelBox kWhole{0, 0, kW, kH};
   static void over(Painter& p) { p.box(40, 30, 300, 200, {0.2f, 0.9f, 0.1f, 0.5f}); }
 
   test::Harness h_{kFixture, false};
@@ -71,7 +73,7 @@ TEST_F(SdlKeptPicture, ShownAgainItIsTheWholeFrameByteForByte) {
     frame(p);
     p.keepEnd();
     p.box(0, 0, kW, kH, {1, 0, 0, 1});
-    ASSERT_TRUE(p.showKept());
+    ASSERT_TRUE(p.showKept(kWhole));
   });
   EXPECT_EQ(pixels(canvas_.surface()), whole_) << firstDifference(pixels(canvas_.surface()), whole_);
   EXPECT_TRUE(canvas_.world().stats().kept);
@@ -87,12 +89,24 @@ TEST_F(SdlKeptPicture, ShownAgainItIsTheWholeFrameByteForByte) {
   ASSERT_NE(wholeAndOver, whole_);
   for (int reuse = 0; reuse < 3; ++reuse) {
     canvas_.drawCalls([&](Painter& p) {
-      ASSERT_TRUE(p.showKept());
+      ASSERT_TRUE(p.showKept(kWhole));
       over(p);
     });
     EXPECT_EQ(pixels(canvas_.surface()), wholeAndOver) << "reuse " << reuse;
     EXPECT_FALSE(canvas_.world().stats().kept);
   }
+
+  // A box of it: those pixels as kept, the rest as the target held them.
+  const PixelBox part{100, 50, 120, 90};
+  canvas_.drawCalls([&](Painter& p) { ASSERT_TRUE(p.showKept(part)); });
+  const std::vector<Uint8> patched = pixels(canvas_.surface());
+  const int stride = static_cast<int>(patched.size()) / kH;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const bool in = x >= part.x && x < part.x + part.w && y >= part.y && y < part.y + part.h;
+      const std::size_t at = static_cast<std::size_t>(y * stride + x * 4);
+      ASSERT_EQ(std::memcmp(&patched[at], &(in ? whole_ : wholeAndOver)[at], 4), 0) << x << "," << y;
+    }
   EXPECT_TRUE(h_.errors().empty()) << ::testing::PrintToString(h_.errors());
 }
 
@@ -107,7 +121,7 @@ TEST_F(SdlKeptPicture, WhenItIsGoneShowKeptSaysSoAndItIsKeptAgain) {
   };
   auto shows = [&](Viewport target) {
     bool shown = false;
-    canvas_.world().drawCalls(target, [&](Painter& p) { shown = p.showKept(); });
+    canvas_.world().drawCalls(target, [&](Painter& p) { shown = p.showKept({0, 0, target.width, target.height}); });
     return shown;
   };
   struct Case {
@@ -145,7 +159,7 @@ TEST_F(SdlKeptPicture, WhenItIsGoneShowKeptSaysSoAndItIsKeptAgain) {
     ASSERT_TRUE(p.keepBegin());
     frame(p);
     p.keepEnd();
-    ASSERT_TRUE(p.showKept());
+    ASSERT_TRUE(p.showKept(kWhole));
   });
   EXPECT_EQ(pixels(canvas_.surface()), whole_) << firstDifference(pixels(canvas_.surface()), whole_);
 }
@@ -155,7 +169,7 @@ TEST_F(SdlKeptPicture, RedrawAllKeepsNothing) {
   canvas_.drawCalls([&](Painter& p) {
     EXPECT_FALSE(p.keepBegin());
     frame(p);
-    EXPECT_FALSE(p.showKept());
+    EXPECT_FALSE(p.showKept(kWhole));
   });
   EXPECT_EQ(pixels(canvas_.surface()), whole_);
 }

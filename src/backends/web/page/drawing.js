@@ -3,7 +3,9 @@
 // commands.js, made by the build from tools/web/commands.json as the C++
 // writer's header is. What the engine found standing still is drawn between
 // keep-begin and keep-end into the kept picture, a second canvas of the
-// main one's size, and show-kept copies it whole onto the main one.
+// main one's size, and show-kept copies it onto the main one: whole, or a
+// box of it where something changed (the canvas keeps the rest from the
+// frame before).
 import { preloadSounds } from './audio.js';
 import { CLEAR, IMAGE, KEEPBEGIN, KEEPEND, RECT, SHOWKEPT, TEXT } from './commands.js';
 import { decoder } from './files.js';
@@ -16,7 +18,7 @@ import { bah, canvas, ctx, run, screens, SWEEP_EVERY } from './state.js';
 // The kept picture: valid once drawn, until its canvas or the main one loses
 // its context. The module is told, so that its next frame draws it anew.
 const kept = { canvas: null, ctx: null, valid: false };
-bah.kept = { drawn: 0, shown: 0, lost: 0 };  // frames that drew it, showed it, found it lost
+bah.kept = { drawn: 0, shown: 0, parts: 0, lost: 0 };  // frames that drew it, showed it whole, boxes of it shown, frames that found it lost
 bah.replay = { frames: 0, ms: 0 };             // the time spent replaying commands, for the benchmarks
 
 function loseKept() {
@@ -49,8 +51,9 @@ function keptContext(w, h) {
   return kept.ctx;
 }
 
-// Copies the kept picture onto the main canvas, pixel for pixel; false when there is none to show.
-function showKept(st) {
+// Copies the kept picture's box x, y, w × h onto the main canvas, pixel for
+// pixel; false when there is none to show.
+function showKept(st, x, y, w, h) {
   if (!kept.valid || kept.canvas.width !== canvas.width || kept.canvas.height !== canvas.height || (kept.ctx.isContextLost && kept.ctx.isContextLost())) {
     loseKept();
     return false;
@@ -59,7 +62,13 @@ function showKept(st) {
   alpha(ctx, st, 1);
   ctx.globalCompositeOperation = KEPT_OP;
   ctx.imageSmoothingEnabled = false;
-  ctx.drawImage(kept.canvas, 0, 0);
+  if (x === 0 && y === 0 && w === canvas.width && h === canvas.height) {
+    ctx.drawImage(kept.canvas, 0, 0);
+    ++bah.kept.shown;
+  } else {
+    ctx.drawImage(kept.canvas, x, y, w, h, x, y, w, h);
+    ++bah.kept.parts;
+  }
   ctx.imageSmoothingEnabled = true;
   ctx.globalCompositeOperation = 'source-over';
   return true;
@@ -214,7 +223,7 @@ export function draw(base, count, textPtr) {
         i += KEEPEND.size;
         break;
       case SHOWKEPT.op:
-        if (showKept(st)) ++bah.kept.shown;
+        showKept(st, I[i + SHOWKEPT.x], I[i + SHOWKEPT.y], I[i + SHOWKEPT.w], I[i + SHOWKEPT.h]);
         i += SHOWKEPT.size;
         break;
       default:
