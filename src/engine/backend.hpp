@@ -99,6 +99,13 @@ class Painter {
   // `t` centred on the local origin under `a`: t.height local units high,
   // wrapped at t.wrapWidth, with its outline under the letters.
   virtual void text(const ScreenAffine& a, const Text& t) = 0;
+  // How far text(a, t) reaches from the local origin, in local units: half
+  // its width and half its height, outline included. False where the
+  // painter cannot say before painting; the engine then counts a generous box.
+  virtual bool textExtent(const ScreenAffine& a, const Text& t, float& halfWidth, float& halfHeight) {
+    static_cast<void>(a), static_cast<void>(t), static_cast<void>(halfWidth), static_cast<void>(halfHeight);
+    return false;
+  }
   // In target pixels, y down, over the world (what an Overlay lays out):
   // a filled box from its top-left corner;
   virtual void box(float x, float y, float w, float h, Color c) = 0;

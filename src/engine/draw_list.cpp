@@ -85,6 +85,7 @@ class Recorder final : public Painter {
     c.kind = PaintCall::text;
     c.a = a;
     c.t = &t;
+    c.ok = real_.textExtent(a, t, c.w, c.h);
   }
   // Only the overlay draws these, and it is painted directly.
   void box(float, float, float, float, Color) override {}
@@ -140,10 +141,10 @@ void hashCall(Hasher& h, const PaintCall& c) {
 }
 
 // Where an item's calls land on a target of w × h pixels, a little wide for
-// smoothed edges. Letters are measured only by the painter: one line stays
-// within twice its height and 1.2 heights a byte (wider than any letter);
-// wrapped text may run down any number of lines, so it counts as the whole
-// target.
+// smoothed edges. Letters are measured by the painter; where it cannot say,
+// one line stays within twice its height and 1.2 heights a byte (wider than
+// any letter), and wrapped text, which may run down any number of lines,
+// counts as the whole target.
 void placeItem(PaintedItem& item, const PaintCall* calls, float w, float h) {
   constexpr float kEdge = 2;
   float x0 = w, y0 = h, x1 = 0, y1 = 0;
@@ -159,6 +160,10 @@ void placeItem(PaintedItem& item, const PaintCall* calls, float w, float h) {
     const PaintCall& c = calls[i];
     if (c.kind == PaintCall::quad) cover(c.a, c.q.x0, c.q.y0, c.q.x1, c.q.y1);
     if (c.kind != PaintCall::text) continue;
+    if (c.ok) {  // measured by the painter
+      cover(c.a, -c.w, -c.h, c.w, c.h);
+      continue;
+    }
     const Text& t = *c.t;
     if (t.wrapWidth > 0) {
       x0 = y0 = 0, x1 = w, y1 = h;

@@ -70,9 +70,9 @@ void drawInOrder(Engine& engine, std::vector<DrawItem>& items, OnSprite&& sprite
 struct PaintCall {
   enum Kind : std::uint8_t { picture, raster, quad, text };
   Kind kind = quad;
-  bool ok = true;           // picture, raster: the painter's answer
+  bool ok = true;           // picture, raster: the painter's answer; text: measured
   std::string_view name;    // picture: its name (the sprite's own string, alive all frame)
-  float w = 0, h = 0;       // picture: its natural size; raster: w is the side
+  float w = 0, h = 0;       // picture: its natural size; raster: w is the side; text: half its size
   ScreenAffine a{};         // quad, text
   SpriteQuad q{};           // quad
   Color tint{};             // quad

@@ -204,24 +204,38 @@ void WorldRenderer::pictureQuad(const Affine& a, const SpriteQuad& q, Color tint
   quad(pictureTexture_, a, q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, toSdl(tint));
 }
 
-void WorldRenderer::text(const Affine& a, const Text& t) {
+WorldRenderer::TextLines WorldRenderer::textLines(const Affine& a, const Text& t) {
   const float k = std::max(std::hypot(a.m00, a.m10), std::hypot(a.m01, a.m11));  // pixels per local unit
   const int px = pictureBucket(t.height * k, 512);
   const int wrap = t.wrapWidth > 0 ? static_cast<int>(std::lround(t.wrapWidth * static_cast<float>(px) / t.height)) : 0;
-  const float unit = t.height / static_cast<float>(px);  // local units per texture pixel
+  TextLines lines;
+  lines.unit = t.height / static_cast<float>(px);  // local units per texture pixel
+  // The edge's line is larger than the letters' by its width all round.
+  if (const int edge = t.outline > 0 ? std::max(1, static_cast<int>(std::lround(t.outline / lines.unit))) : 0; edge > 0)
+    lines.edge = texts_.get(t.text, px, wrap > 0 ? wrap + 2 * edge : 0, edge);
+  lines.letters = texts_.get(t.text, px, wrap);
+  return lines;
+}
+
+void WorldRenderer::text(const Affine& a, const Text& t) {
+  const TextLines lines = textLines(a, t);
   auto draw = [&](const TextCache::Line& line, Color c) {
-    const float hw = static_cast<float>(line.w) * unit * 0.5f, hh = static_cast<float>(line.h) * unit * 0.5f;
+    const float hw = static_cast<float>(line.w) * lines.unit * 0.5f,
+                hh = static_cast<float>(line.h) * lines.unit * 0.5f;
     quad(line.texture, a, -hw, -hh, hw, hh, 0, 0, 1, 1, toSdl(c));
   };
-  // The edge first, the letters over it; both centred, as the edge's line is
-  // larger by its width all round.
-  if (const int edge = t.outline > 0 ? std::max(1, static_cast<int>(std::lround(t.outline / unit))) : 0; edge > 0) {
-    const TextCache::Line line = texts_.get(t.text, px, wrap > 0 ? wrap + 2 * edge : 0, edge);
-    if (line.texture) draw(line, {t.outlineColor.r, t.outlineColor.g, t.outlineColor.b, t.outlineColor.a * t.color.a});
-  }
-  const TextCache::Line line = texts_.get(t.text, px, wrap);
-  if (!line.texture) return;
-  draw(line, t.color);
+  // The edge first, the letters over it; both centred.
+  if (lines.edge.texture)
+    draw(lines.edge, {t.outlineColor.r, t.outlineColor.g, t.outlineColor.b, t.outlineColor.a * t.color.a});
+  if (!lines.letters.texture) return;
+  draw(lines.letters, t.color);
+}
+
+bool WorldRenderer::textExtent(const Affine& a, const Text& t, float& halfWidth, float& halfHeight) {
+  const TextLines lines = textLines(a, t);
+  halfWidth = static_cast<float>(std::max(lines.edge.w, lines.letters.w)) * lines.unit * 0.5f;
+  halfHeight = static_cast<float>(std::max(lines.edge.h, lines.letters.h)) * lines.unit * 0.5f;
+  return true;
 }
 
 void WorldRenderer::box(float x, float y, float w, float h, Color c) { screenBox({x, y, w, h}, toSdl(c)); }

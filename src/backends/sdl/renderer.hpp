@@ -86,6 +86,13 @@ class WorldRenderer final : public Renderer, private Painter {
   bool rasterAt(float side) override;
   void pictureQuad(const Affine& a, const SpriteQuad& q, Color tint) override;
   void text(const Affine& a, const Text& t) override;
+  bool textExtent(const Affine& a, const Text& t, float& halfWidth, float& halfHeight) override;
+  // A text's lines as drawn: its letters and its outline, made when missing.
+  struct TextLines {
+    TextCache::Line letters, edge;
+    float unit = 1;  // local units per texture pixel
+  };
+  TextLines textLines(const Affine& a, const Text& t);
   void box(float x, float y, float w, float h, Color c) override;
   void bar(float cx, float cy, float length, float thickness, float degrees, Color c) override;
   void label(std::string_view text, float cx, float cy, float px, Color c) override;
