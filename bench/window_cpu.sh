@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window's CPU on the idle menu, side by side in one run under one Xvfb
 # (Mesa's llvmpipe): the game drawing every layer every frame (--redraw-all),
-# the game keeping what stood still (the default), and a bare SDL window
+# the game keeping what stood still and painting only the boxes that changed
+# (the default), and a bare SDL window
 # presenting a clear at the same rate (bench/bare_window.cpp). Each process's
 # CPU time (all its threads: llvmpipe's, the sound's) is read from /proc over
 # SECONDS, after SETTLE seconds of start-up (the menu's intro, the sound

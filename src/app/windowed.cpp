@@ -208,7 +208,7 @@ void logRenderer(Engine& engine, SDL_Renderer* renderer, const SDL_RendererInfo&
   engine.log().info(line);
 }
 
-// Real seconds since the last frame, kept above a floor.
+// Real seconds since the last frame, and frames shown no faster than a rate.
 class FramePacer {
  public:
   // Without vsync (or where it does not hold, as under Xvfb) the loop would
@@ -217,9 +217,18 @@ class FramePacer {
       : min_(vsync ? 1.0 / 250 : 1.0 / displayRate(window)),
         freq_(static_cast<double>(SDL_GetPerformanceFrequency())) {}
   void restart() { last_ = due_ = SDL_GetPerformanceCounter(); }
+  // Real seconds since the last frame began.
   double next() {
-    // Each frame is due one step after the last was due, not after it
-    // started: SDL_Delay's whole milliseconds then even out.
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double dt = static_cast<double>(now - last_) / freq_;
+    last_ = now;
+    return dt;
+  }
+  // Before a drawn frame is shown, it waits until it is due, as a present
+  // waiting for vsync does: a frame long to draw is shown as soon as it is.
+  // Each is due one step after the last was due, not after it was shown, so
+  // SDL_Delay's whole milliseconds even out.
+  void beforeShow() {
     const Uint64 step = static_cast<Uint64>(min_ * freq_);
     due_ += step;
     Uint64 now = SDL_GetPerformanceCounter();
@@ -227,10 +236,7 @@ class FramePacer {
       SDL_Delay(static_cast<Uint32>(static_cast<double>(due_ - now) * 1000 / freq_));
       now = SDL_GetPerformanceCounter();
     }
-    if (now > due_ + step) due_ = now;  // a long frame: start over from now
-    const double dt = static_cast<double>(now - last_) / freq_;
-    last_ = now;
-    return dt;
+    if (now > due_ + step) due_ = now;  // late: start over from now
   }
 
  private:
@@ -284,7 +290,7 @@ class WindowLoop {
   bool pumpEvents();  // false once the window is closed
   void key(const SDL_KeyboardEvent& key);
   void followPause(FramePacer& pace);
-  void present();
+  void present(FramePacer& pace);
   void firstPresented();
   void openSound();
   void followSound();
@@ -361,9 +367,10 @@ void WindowLoop::followPause(FramePacer& pace) {
   }
 }
 
-void WindowLoop::present() {
+void WindowLoop::present(FramePacer& pace) {
   view_.draw(engine_.viewport());
   if (paused_ && state_.portrait()) view_.drawTurnHint();
+  pace.beforeShow();
   view_.present();
   presents_.presented();
 }
@@ -432,13 +439,13 @@ void WindowLoop::run(RunDriver& driver, FramePacer& pace) {
     followPause(pace);
     followSound();
     if (paused_) {
-      if (state_.visible()) present();
+      if (state_.visible()) present(pace);
       continue;
     }
     const double realDt = pace.next();
     if (driver.frame(static_cast<float>(std::min(realDt, 0.1)), static_cast<float>(realDt)) != RunDriver::Next::play)
       break;
-    present();
+    present(pace);
     if (!presented_) firstPresented();
     if (driver.over()) break;
   }

@@ -21,7 +21,7 @@ std::unique_ptr<BoxPresenter> BoxPresenter::forWindow(SDL_Window* window, SDL_Re
   const auto copy = reinterpret_cast<CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
   if (!copy) return nullptr;
   return std::unique_ptr<BoxPresenter>(
-      new BoxPresenter(window, renderer, wm.info.x11.display, static_cast<unsigned long>(wm.info.x11.window), copy));
+      new BoxPresenter(renderer, wm.info.x11.display, static_cast<unsigned long>(wm.info.x11.window), copy));
 #else
   static_cast<void>(window);
   static_cast<void>(renderer);

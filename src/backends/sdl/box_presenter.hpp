@@ -23,10 +23,9 @@ class BoxPresenter {
 
  private:
   using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int w, int h);
-  BoxPresenter(SDL_Window* window, SDL_Renderer* renderer, void* display, unsigned long drawable, CopySubBuffer copy)
-      : window_(window), renderer_(renderer), display_(display), drawable_(drawable), copy_(copy) {}
+  BoxPresenter(SDL_Renderer* renderer, void* display, unsigned long drawable, CopySubBuffer copy)
+      : renderer_(renderer), display_(display), drawable_(drawable), copy_(copy) {}
 
-  SDL_Window* window_;
   SDL_Renderer* renderer_;
   void* display_;
   unsigned long drawable_;

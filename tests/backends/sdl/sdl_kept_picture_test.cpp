@@ -104,7 +104,8 @@ TEST_F(SdlKeptPicture, ShownAgainItIsTheWholeFrameByteForByte) {
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) {
       const bool in = x >= part.x && x < part.x + part.w && y >= part.y && y < part.y + part.h;
-      const std::size_t at = static_cast<std::size_t>(y * stride + x * 4);
+      const std::size_t at =
+          static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) + static_cast<std::size_t>(x) * 4;
       ASSERT_EQ(std::memcmp(&patched[at], &(in ? whole_ : wholeAndOver)[at], 4), 0) << x << "," << y;
     }
   EXPECT_TRUE(h_.errors().empty()) << ::testing::PrintToString(h_.errors());
