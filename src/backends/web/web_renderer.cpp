@@ -87,7 +87,6 @@ void WebRenderer::build(Viewport target) {
   handedBefore_ = handed_;
   handed_ = false;
   stats_.items = drawFrame(engine_, target_, *this, scratch_);
-  stats_.patches = scratch_.patches;
   // A new kept picture in commands that may never reach the page: the one
   // the page holds is no longer what the engine believes is kept.
   if (stats_.kept) kept_ = false;

@@ -48,7 +48,6 @@ class WebRenderer final : public Renderer, private Painter {
     int texts = 0;
     bool kept = false;   // drew the kept picture anew
     bool shown = false;  // showed it
-    int patches = -1;    // boxes painted where only they changed; -1: all of the canvas
   };
   const Stats& stats() const { return stats_; }
 
