@@ -138,6 +138,13 @@ class Painter {
   // paints only the boxes where something changed, each from showKept(box)
   // up. False after anything else was drawn on it or it was cleared.
   virtual bool keepsTarget() const { return false; }
+  // Whether clip(box) cuts what is painted after it exactly at the box's
+  // edge, every pixel inside coming out as it would uncut (a GPU's scissor;
+  // not a software blitter, whose cut copies are sampled from elsewhere).
+  // Then each changed box is painted alone, with only what reaches into it.
+  virtual bool clipsExactly() const { return false; }
+  // What is painted from here on lands only inside `box`; nullptr: anywhere.
+  virtual void clip(const PixelBox* box) { static_cast<void>(box); }
 };
 
 // Draws the engine's world on a target.

@@ -360,12 +360,47 @@ bool meets(const ShownItem& s, const PixelBox& b) {
   return s.x0 < b.x + b.w && b.x < s.x1 && s.y0 < b.y + b.h && b.y < s.y1;
 }
 
+// Marks the items to paint again: those not kept whose place on the target
+// (shownNow, by key) `pick` takes.
+template <typename Pick>
+void markPatches(FrameScratch& scratch, Pick pick) {
+  const std::vector<ShownItem>& now = scratch.shownNow;
+  const auto marked = [&](const PaintedItem& item) {
+    const auto it = std::lower_bound(now.begin(), now.end(), item.key,
+                                     [](const ShownItem& s, std::uint64_t k) { return s.key < k; });
+    return it != now.end() && it->key == item.key && pick(static_cast<std::size_t>(it - now.begin()));
+  };
+  for (PaintedItem& item : scratch.painted) item.patch = !item.kept && item.count > 0 && marked(item);
+  scratch.overlay.patch = !scratch.shapes.items.empty() && marked(scratch.overlay);
+}
+
+long areaOf(const PixelBox& b) { return long{b.w} * b.h; }
+
+// Two boxes become the box round both where that box paints no more than
+// the two apart (an item's old and new place, one box inside another).
+void mergeBoxes(std::vector<PixelBox>& boxes) {
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < boxes.size() && !merged; ++i)
+      for (std::size_t j = i + 1; j < boxes.size() && !merged; ++j) {
+        const PixelBox &a = boxes[i], &b = boxes[j];
+        const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+        const PixelBox round{x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+        if (areaOf(round) > areaOf(a) + areaOf(b)) continue;
+        boxes[i] = round;
+        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+        merged = true;
+      }
+  }
+}
+
 // The boxes to paint again: round whatever appeared, went, or paints
-// otherwise than last frame, and round every item reaching into them, until
-// none reaches in from outside (each is painted whole, so all it covers is
-// painted again from the kept picture up). Marks those items. False when
-// they would copy more than the whole kept picture: all of it is painted.
-bool changedBoxes(FrameScratch& scratch, Viewport target) {
+// otherwise than last frame. Unless the painter cuts at a box's edge
+// (`cut`), every item reaching into them is painted whole, so the boxes grow
+// round each such item until none reaches in from outside; those items are
+// marked. False when they would copy more than the whole kept picture: all
+// of it is painted.
+bool changedBoxes(FrameScratch& scratch, Viewport target, bool cut) {
   std::vector<PixelBox>& boxes = scratch.changed;
   boxes.clear();
   const auto add = [&](const ShownItem& s) {
@@ -383,51 +418,61 @@ bool changedBoxes(FrameScratch& scratch, Viewport target) {
       ++i, ++j;
     }
   }
-  // Few items move at once, so the lists are short.
-  std::vector<char>& inside = scratch.inside;
-  inside.assign(now.size(), 0);
-  for (bool more = !boxes.empty(); more;) {
-    more = false;
-    for (std::size_t k = 0; k < now.size(); ++k) {
-      if (inside[k] || now[k].x1 <= now[k].x0) continue;
-      if (std::none_of(boxes.begin(), boxes.end(), [&](const PixelBox& b) { return meets(now[k], b); })) continue;
-      inside[k] = 1;
-      add(now[k]);
-      more = true;
+  if (cut) {
+    mergeBoxes(boxes);
+  } else {
+    // Few items move at once, so the lists are short.
+    std::vector<char>& inside = scratch.inside;
+    inside.assign(now.size(), 0);
+    for (bool more = !boxes.empty(); more;) {
+      more = false;
+      for (std::size_t k = 0; k < now.size(); ++k) {
+        if (inside[k] || now[k].x1 <= now[k].x0) continue;
+        if (std::none_of(boxes.begin(), boxes.end(), [&](const PixelBox& b) { return meets(now[k], b); })) continue;
+        inside[k] = 1;
+        add(now[k]);
+        more = true;
+      }
     }
-  }
-  // A box inside another is copied with it.
-  const auto holds = [](const PixelBox& o, const PixelBox& b) {
-    return o.x <= b.x && o.y <= b.y && b.x + b.w <= o.x + o.w && b.y + b.h <= o.y + o.h;
-  };
-  for (std::size_t k = 0; k < boxes.size();) {
-    bool held = false;
-    for (std::size_t o = 0; o < boxes.size() && !held; ++o)
-      held = o != k && holds(boxes[o], boxes[k]) && (boxes[o] != boxes[k] || o < k);
-    if (held) boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(k));
-    else ++k;
+    // A box inside another is copied with it.
+    const auto holds = [](const PixelBox& o, const PixelBox& b) {
+      return o.x <= b.x && o.y <= b.y && b.x + b.w <= o.x + o.w && b.y + b.h <= o.y + o.h;
+    };
+    for (std::size_t k = 0; k < boxes.size();) {
+      bool held = false;
+      for (std::size_t o = 0; o < boxes.size() && !held; ++o)
+        held = o != k && holds(boxes[o], boxes[k]) && (boxes[o] != boxes[k] || o < k);
+      if (held) boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(k));
+      else ++k;
+    }
+    markPatches(scratch, [&](std::size_t k) { return inside[k] != 0; });
   }
   long area = 0;
-  for (const PixelBox& b : boxes) area += long{b.w} * b.h;
-  if (area >= long{target.width} * target.height) return false;
-  // Mark the items to paint again.
-  const auto reaches = [&](const PaintedItem& item) {
-    const auto it = std::lower_bound(now.begin(), now.end(), item.key,
-                                     [](const ShownItem& s, std::uint64_t k) { return s.key < k; });
-    return it != now.end() && it->key == item.key && inside[static_cast<std::size_t>(it - now.begin())];
-  };
-  for (PaintedItem& item : scratch.painted) item.patch = !item.kept && item.count > 0 && reaches(item);
-  scratch.overlay.patch = !scratch.shapes.items.empty() && reaches(scratch.overlay);
-  return true;
+  for (const PixelBox& b : boxes) area += areaOf(b);
+  return area < long{target.width} * target.height;
 }
 
 // Paints only the changed boxes over what the last frame left. False when
 // that cannot be (the boxes cover most of it, the kept picture is lost).
 bool paintChanges(Engine& engine, Painter& painter, FrameScratch& scratch, Viewport target) {
-  if (!changedBoxes(scratch, target)) return false;
-  for (const PixelBox& b : scratch.changed)
-    if (!painter.showKept(b)) return false;
-  paintRecorded(engine, painter, scratch, true, true);
+  const bool cut = painter.clipsExactly();
+  if (!changedBoxes(scratch, target, cut)) return false;
+  if (cut) {
+    // Box by box: the kept picture's part, then what reaches into it, cut.
+    bool shown = true;
+    for (const PixelBox& b : scratch.changed) {
+      painter.clip(&b);
+      if (!(shown = painter.showKept(b))) break;
+      markPatches(scratch, [&](std::size_t k) { return meets(scratch.shownNow[k], b); });
+      paintRecorded(engine, painter, scratch, true, true);
+    }
+    painter.clip(nullptr);
+    if (!shown) return false;
+  } else {
+    for (const PixelBox& b : scratch.changed)
+      if (!painter.showKept(b)) return false;
+    paintRecorded(engine, painter, scratch, true, true);
+  }
   scratch.patches = static_cast<int>(scratch.changed.size());
   return true;
 }

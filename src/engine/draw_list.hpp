@@ -134,7 +134,7 @@ struct FrameScratch {
   Viewport shownOn{0, 0};
   std::vector<ShownItem> shown, shownNow;
   std::vector<PixelBox> changed;  // this frame's boxes painted again
-  std::vector<char> inside;       // [shownNow]: reaches into them
+  std::vector<char> inside;       // [shownNow]: reaches into them (uncut)
   // Boxes painted this frame where only they changed; -1: the whole target.
   int patches = -1;
 };
@@ -154,8 +154,9 @@ struct FrameScratch {
 // others, in order, with the overlay at its place. On a painter that keeps
 // its target (keepsTarget), a frame with the same kept picture paints only
 // boxes round what changed since the last: each box from the kept picture
-// up, with every item that reaches into it (the box grown to hold them
-// whole, so nothing is drawn cut at its edge).
+// up, with every item that reaches into it: cut at the box's edge where the
+// painter clips exactly (clipsExactly), else the box grown to hold them
+// whole.
 int drawFrame(Engine& engine, Viewport target, Painter& painter, FrameScratch& scratch);
 
 // The pixel size a picture is rasterised at for a shown size: rounded up to

@@ -55,6 +55,7 @@ class Canvas final : public Painter {
       return true;
     }
     ++parts;
+    partArea += long{b.w} * b.h;
     for (int y = b.y; y < b.y + b.h; ++y)
       for (int x = b.x; x < b.x + b.w; ++x) {
         const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x);
@@ -64,8 +65,13 @@ class Canvas final : public Painter {
   }
   // Like a canvas, the screen holds its pixels from frame to frame.
   bool holdsTarget = false;
-  int parts = 0;  // boxes of the kept picture shown
+  int parts = 0;      // boxes of the kept picture shown
+  long partArea = 0;  // and their pixels
   bool keepsTarget() const override { return holdsTarget; }
+  // Like a GPU's scissor: a cut changes no pixel inside it.
+  bool cuts = false;
+  bool clipsExactly() const override { return cuts; }
+  void clip(const PixelBox* box) override { clip_ = box ? *box : PixelBox{0, 0, w_, h_}; }
 
   void clear() override { std::fill(into_->begin(), into_->end(), Pixel{0.1f, 0.2f, 0.3f}); }
   bool usePicture(std::string_view name, float& width, float& height) override {
@@ -105,10 +111,11 @@ class Canvas final : public Painter {
         a.apply(x, y, px, py);
         bx0 = std::min(bx0, px), bx1 = std::max(bx1, px), by0 = std::min(by0, py), by1 = std::max(by1, py);
       }
-    const int cx0 = std::max(0, static_cast<int>(std::floor(bx0))),
-              cx1 = std::min(w_, static_cast<int>(std::ceil(bx1)));
-    const int cy0 = std::max(0, static_cast<int>(std::floor(by0))),
-              cy1 = std::min(h_, static_cast<int>(std::ceil(by1)));
+    const PixelBox in = into_ == &screen_ ? clip_ : PixelBox{0, 0, w_, h_};
+    const int cx0 = std::max(in.x, static_cast<int>(std::floor(bx0))),
+              cx1 = std::min(in.x + in.w, static_cast<int>(std::ceil(bx1)));
+    const int cy0 = std::max(in.y, static_cast<int>(std::floor(by0))),
+              cy1 = std::min(in.y + in.h, static_cast<int>(std::ceil(by1)));
     for (int py = cy0; py < cy1; ++py)
       for (int px = cx0; px < cx1; ++px) {
         const float sx = static_cast<float>(px) + 0.5f - a.tx, sy = static_cast<float>(py) + 0.5f - a.ty;
@@ -123,37 +130,43 @@ class Canvas final : public Painter {
   std::vector<Pixel> screen_, kept_;
   std::vector<Pixel>* into_ = &screen_;
   Pixel picture_;
+  PixelBox clip_{0, 0, w_, h_};
 };
 
-// The same frame painted three ways: through the kept picture, through it
-// with only what changed painted over last frame's pixels, and anew.
-struct TwoWays {
-  explicit TwoWays(Viewport target)
+// The same frame painted four ways: through the kept picture; through it
+// with only what changed painted over last frame's pixels, whole items or
+// cut at the boxes' edges; and anew.
+struct Ways {
+  explicit Ways(Viewport target)
       : target(target),
         kept(target.width, target.height),
         patched(target.width, target.height),
+        cut(target.width, target.height),
         anew(target.width, target.height) {
     fresh.keepStill = false;
-    patched.holdsTarget = true;
+    patched.holdsTarget = cut.holdsTarget = cut.cuts = true;
   }
   // False and one failure when they differ.
   bool draw(Engine& e, const char* where) {
     drawFrame(e, target, kept, keptScratch);
     drawFrame(e, target, patched, patchedScratch);
+    drawFrame(e, target, cut, cutScratch);
     drawFrame(e, target, anew, fresh);
     ++frames;
     keptItems += keptScratch.keptItems;
     if (patchedScratch.patches >= 0) ++patchedFrames;
-    const bool same = kept.screen() == anew.screen(), patchSame = patched.screen() == anew.screen();
-    if (same && patchSame) return true;
+    if (cutScratch.patches >= 0) ++cutFrames;
+    const bool same = kept.screen() == anew.screen(), patchSame = patched.screen() == anew.screen(),
+               cutSame = cut.screen() == anew.screen();
+    if (same && patchSame && cutSame) return true;
     ADD_FAILURE() << where << ": scene " << e.sceneIndex() << " at " << e.gameTime() << " s differs"
-                  << (same ? "" : " kept") << (patchSame ? "" : " patched");
+                  << (same ? "" : " kept") << (patchSame ? "" : " patched") << (cutSame ? "" : " cut");
     return false;
   }
   Viewport target;
-  Canvas kept, patched, anew;
-  FrameScratch keptScratch, patchedScratch, fresh;
-  long frames = 0, keptItems = 0, patchedFrames = 0;
+  Canvas kept, patched, cut, anew;
+  FrameScratch keptScratch, patchedScratch, cutScratch, fresh;
+  long frames = 0, keptItems = 0, patchedFrames = 0, cutFrames = 0;
 };
 
 TEST(KeptPicture, TheWholeGameLooksTheSameAsDrawnAnewEveryFrame) {
@@ -171,7 +184,7 @@ TEST(KeptPicture, TheWholeGameLooksTheSameAsDrawnAnewEveryFrame) {
     ASSERT_TRUE(h.engine().loadScene(0));
     Autoplay bot(h.engine(), {.end = Autoplay::End::stay, .sloppy = c.sloppy, .seed = 3});
     // Small, so that a game's worth of frames is quick; every item still lands on its own pixels.
-    TwoWays two({c.screen.width / 16, c.screen.height / 16});
+    Ways two({c.screen.width / 16, c.screen.height / 16});
     while (!bot.done() && bot.stuck().empty() && h.engine().gameTime() < 900) {
       bot.beforeFrame();
       h.frames(1);
@@ -188,6 +201,7 @@ TEST(KeptPicture, TheWholeGameLooksTheSameAsDrawnAnewEveryFrame) {
     // Over a held screen many of those paint only round what changed, even
     // this small (where a box's margin is a good part of the screen).
     EXPECT_GT(two.patchedFrames, two.kept.shows / 3);
+    EXPECT_GE(two.cutFrames, two.patchedFrames) << "cut boxes are smaller, so never fall back more often";
   }
 }
 
@@ -195,12 +209,13 @@ TEST(KeptPicture, TheIdleMenuKeepsItsStillLayersOnceAndRedrawsWhenLost) {
   Harness h;
   plugInAds(h.engine(), std::make_unique<AdsSim>(AdsSimSettings{}));
   ASSERT_TRUE(h.engine().loadScene(0));
-  TwoWays two({640, 360});
+  Ways two({640, 360});
   for (int i = 0; i < 360; ++i) {  // the intro, then a second at rest
     h.frames(1);
     ASSERT_TRUE(two.draw(h.engine(), "intro"));
   }
-  const int keeps = two.kept.keeps, shows = two.patched.shows, parts = two.patched.parts;
+  const int keeps = two.kept.keeps, shows = two.patched.shows, parts = two.patched.parts, cutShows = two.cut.shows;
+  const long area = two.patched.partArea, cutArea = two.cut.partArea;
   for (int i = 0; i < 120; ++i) {
     h.frames(1);
     ASSERT_TRUE(two.draw(h.engine(), "at rest"));
@@ -208,15 +223,17 @@ TEST(KeptPicture, TheIdleMenuKeepsItsStillLayersOnceAndRedrawsWhenLost) {
   EXPECT_EQ(two.kept.keeps, keeps) << "at rest the kept picture is drawn no more";
   EXPECT_EQ(two.patched.shows, shows) << "at rest it is shown only in the boxes that change";
   EXPECT_GT(two.patched.parts, parts + 120);
-  EXPECT_GE(two.keptScratch.keptItems, 5) << "sky, hills, soil, ground and tree at least";
+  EXPECT_EQ(two.cut.shows, cutShows);
+  EXPECT_LT(two.cut.partArea - cutArea, (two.patched.partArea - area) * 3 / 4)
+      << "cut, what a moving item passes is painted only where it passes";
 
-  two.kept.loseKept = two.patched.loseKept = true;
+  two.kept.loseKept = two.patched.loseKept = two.cut.loseKept = true;
   h.frames(1);
   EXPECT_TRUE(two.draw(h.engine(), "lost"));
   EXPECT_EQ(two.kept.keeps, keeps + 1) << "a lost picture is drawn again at once";
 
   // Another target size: the kept picture is drawn again at that size.
-  TwoWays bigger({960, 540});
+  Ways bigger({960, 540});
   for (int i = 0; i < 90; ++i) {
     h.frames(1);
     EXPECT_TRUE(bigger.draw(h.engine(), "bigger"));

@@ -190,7 +190,10 @@ bool WorldRenderer::showKept(const PixelBox& part) {
     return false;
   flush();
   const SDL_Rect box{part.x, part.y, part.w, part.h};
-  if (SDL_RenderCopy(renderer_, kept_, &box, &box) != 0) {
+  // A GPU's kept picture is drawn upside down (see quad): turned back here.
+  const SDL_Rect from{part.x, keptH_ - part.y - part.h, part.w, part.h};
+  if ((software_ ? SDL_RenderCopy(renderer_, kept_, &box, &box)
+                 : SDL_RenderCopyEx(renderer_, kept_, &from, &box, 0, nullptr, SDL_FLIP_VERTICAL)) != 0) {
     dropKept();
     return false;
   }
@@ -198,6 +201,12 @@ bool WorldRenderer::showKept(const PixelBox& part) {
   else changed_.push_back(box);
   stats_.shown = true;
   return true;
+}
+
+void WorldRenderer::clip(const PixelBox* box) {
+  flush();
+  const SDL_Rect r{box ? box->x : 0, box ? box->y : 0, box ? box->w : 0, box ? box->h : 0};
+  SDL_RenderSetClipRect(renderer_, box ? &r : nullptr);
 }
 
 void WorldRenderer::pictureQuad(const Affine& a, const SpriteQuad& q, Color tint) {
@@ -298,6 +307,12 @@ void WorldRenderer::quad(SDL_Texture* tex, const Affine& a, float x0, float y0, 
   q[2].tex_coord = {u1, v1};
   q[3].tex_coord = {u0, v1};
   for (auto& v : q) v.color = c;
+  // GL counts a window's rows from the bottom and a target texture's from
+  // the top: drawn into the kept picture upside down, a quad lands on the
+  // very pixels it covers in the window (edges that fall between pixels
+  // would otherwise be rounded the other way, and differ once shown).
+  if (keeping_ && !software_)
+    for (auto& v : q) v.position.y = static_cast<float>(keptH_) - v.position.y;
   if (tex != batchTexture_ || vertices_.size() >= kMaxBatchVertices) {
     flush();
     batchTexture_ = tex;

@@ -101,6 +101,10 @@ class WorldRenderer final : public Renderer, private Painter {
   void keepEnd() override;
   bool showKept(const PixelBox& part) override;
   bool keepsTarget() const override { return (software_ || boxes_) && targetHeld_ && keptValid_ && !keeping_; }
+  // A GPU's scissor is exact; SDL's software blits are not when cut (a
+  // scaled copy cut short starts sampling elsewhere).
+  bool clipsExactly() const override { return !software_; }
+  void clip(const PixelBox* box) override;
   bool refuseKeep();  // false, said once
 
   // In target pixels, y down.
