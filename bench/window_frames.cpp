@@ -110,6 +110,8 @@ Result run(std::string_view mode, int scene, int leadIn, int frames, int fps) {
       for (int i = 0; i < frames; ++i) patched += frame() ? 1 : 0;
       const double t1 = cpuSeconds();
       r = {(t1 - t0) * 1000 / frames, static_cast<double>(patched) / frames, true};
+    } else {
+      std::fprintf(stderr, "window_frames: scene %d does not load\n", scene);
     }
   }
   SDL_DestroyRenderer(renderer);

@@ -12,5 +12,5 @@ echo "== machine: $(getconf _NPROCESSORS_ONLN) cores (this run on $(nproc)), $(s
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Mesa's shader cache and the picture store start empty, the same for every mode.
-export XDG_CACHE_HOME=$work/cache SDL_AUDIODRIVER=dummy
+export XDG_CACHE_HOME=$work/cache
 exec xvfb-run -a -s "-screen 0 1280x720x24" "$bin" "$@"

@@ -140,13 +140,14 @@ void hashCall(Hasher& h, const PaintCall& c) {
   }
 }
 
+constexpr float kEdge = 2;  // target pixels round a box for smoothed edges
+
 // Where an item's calls land on a target of w × h pixels, a little wide for
 // smoothed edges. Letters are measured by the painter; where it cannot say,
 // one line stays within twice its height and 1.2 heights a byte (wider than
 // any letter), and wrapped text, which may run down any number of lines,
 // counts as the whole target.
 void placeItem(PaintedItem& item, const PaintCall* calls, float w, float h) {
-  constexpr float kEdge = 2;
   float x0 = w, y0 = h, x1 = 0, y1 = 0;
   const auto cover = [&](const ScreenAffine& a, float lx0, float ly0, float lx1, float ly1) {
     for (const float x : {lx0, lx1})
@@ -179,7 +180,6 @@ void placeItem(PaintedItem& item, const PaintCall* calls, float w, float h) {
 // The overlay's shapes as one item: their hash and a box round them all, as
 // generous with labels as placeItem is with texts.
 void placeOverlay(PaintedItem& item, const ScreenShapes& shapes, float w, float h) {
-  constexpr float kEdge = 2;
   Hasher hash;
   float x0 = w, y0 = h, x1 = 0, y1 = 0;
   const auto cover = [&](float ax, float ay, float bx, float by) {
