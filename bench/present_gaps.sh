@@ -4,6 +4,7 @@
 # from an empty one, beside the same for a second game binary (a peer: say,
 # the build before a change) measured in the same runs, interleaved.
 #   taskset -c N bench/present_gaps.sh [RUNS] [PEER_BINARY]     (default 5)
+# A peer is a game binary in its own build tree: it finds its assets beside it.
 # Prints each run's longest gap and the number over 50 ms, then medians.
 # Pinned to one core, the sound's helper thread shares it with the frames.
 set -euo pipefail
@@ -21,9 +22,14 @@ cache=$(mktemp -d)
 trap 'rm -rf "$cache"' EXIT
 export XDG_CACHE_HOME=$cache
 # One line per run: "LONGEST_MS OVER_50 FRAME" (the frame after the longest gap).
+# A run that prints no such line (a peer that finds no assets beside it, say)
+# stops the bench with the game's own last words.
 gaps() {
-  xvfb-run -a -s "-screen 0 1280x720x24" env BAH_REPORT_PRESENTS=6 "$1" --seconds 6.5 2>/dev/null |
-    sed -n 's/^presents: .* longest gap \([0-9.]*\) ms (frame \([0-9]*\)), \([0-9]*\) over 50 ms$/\1 \3 \2/p'
+  local out line
+  out=$(xvfb-run -a -s "-screen 0 1280x720x24" env BAH_REPORT_PRESENTS=6 "$1" --seconds 6.5 2>&1) || true
+  line=$(sed -n 's/^presents: .* longest gap \([0-9.]*\) ms (frame \([0-9]*\)), \([0-9]*\) over 50 ms$/\1 \3 \2/p' <<<"$out")
+  [ -n "$line" ] || { echo "$1 printed no gaps: $(tail -1 <<<"$out")" >&2; exit 1; }
+  echo "$line"
 }
 bins=("$game")
 [ -n "$peer" ] && bins+=("$peer")

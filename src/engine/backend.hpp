@@ -125,6 +125,11 @@ class Painter {
   // clear(), not on the target. False: there is none now, draw on the target.
   virtual bool keepBegin() { return false; }
   virtual void keepEnd() {}
+  // On a painter that clips exactly: from here to keepEnd() the calls draw
+  // into the kept picture as it stands, only inside the clip, and clear()
+  // fills just the clip's box (to mend it where what it holds changed).
+  // False when it is lost or of another size: the engine draws it anew.
+  virtual bool keepMend() { return false; }
   // The kept picture's pixels in `part` of the target (all of it, or a box
   // where something changed), replacing what is there: no blending, no
   // scaling. False when it has been lost since it was drawn (a device reset,

@@ -334,26 +334,39 @@ void paintRecorded(Engine& engine, Painter& painter, FrameScratch& scratch, bool
   if (!over) overlay();
 }
 
-// What this frame leaves on the target besides the kept picture, by key.
-void noteShown(FrameScratch& scratch, Viewport target) {
+// An item's box in whole pixels of the target; nothing when it is off it.
+ShownItem shownOf(const PaintedItem& item, Viewport target) {
   const auto whole = [](float v) { return static_cast<int>(std::floor(v)); };
   const auto up = [](float v) { return static_cast<int>(std::ceil(v)); };
-  const auto note = [&](const PaintedItem& item) {
-    ShownItem s{item.key,
-                item.place,
-                std::max(0, whole(item.x0)),
-                std::max(0, whole(item.y0)),
-                std::min(target.width, up(item.x1)),
-                std::min(target.height, up(item.y1))};
-    if (s.x0 >= s.x1 || s.y0 >= s.y1) s.x0 = s.y0 = s.x1 = s.y1 = 0;  // paints nothing on the target
-    scratch.shownNow.push_back(s);
-  };
+  ShownItem s{item.key,
+              item.place,
+              std::max(0, whole(item.x0)),
+              std::max(0, whole(item.y0)),
+              std::min(target.width, up(item.x1)),
+              std::min(target.height, up(item.y1))};
+  if (s.x0 >= s.x1 || s.y0 >= s.y1) s.x0 = s.y0 = s.x1 = s.y1 = 0;  // paints nothing on the target
+  return s;
+}
+
+void sortByKey(std::vector<ShownItem>& items) {
+  std::sort(items.begin(), items.end(), [](const ShownItem& a, const ShownItem& b) { return a.key < b.key; });
+}
+
+// What this frame leaves on the target besides the kept picture, by key.
+void noteShown(FrameScratch& scratch, Viewport target) {
   scratch.shownNow.clear();
   for (const PaintedItem& item : scratch.painted)
-    if (!item.kept && item.count > 0) note(item);
-  if (!scratch.shapes.items.empty()) note(scratch.overlay);
-  std::sort(scratch.shownNow.begin(), scratch.shownNow.end(),
-            [](const ShownItem& a, const ShownItem& b) { return a.key < b.key; });
+    if (!item.kept && item.count > 0) scratch.shownNow.push_back(shownOf(item, target));
+  if (!scratch.shapes.items.empty()) scratch.shownNow.push_back(shownOf(scratch.overlay, target));
+  sortByKey(scratch.shownNow);
+}
+
+// What the kept picture holds this frame, by key.
+void noteKept(FrameScratch& scratch, Viewport target) {
+  scratch.keptNow.clear();
+  for (const PaintedItem& item : scratch.painted)
+    if (item.kept && item.count > 0) scratch.keptNow.push_back(shownOf(item, target));
+  sortByKey(scratch.keptNow);
 }
 
 bool meets(const ShownItem& s, const PixelBox& b) {
@@ -375,6 +388,33 @@ void markPatches(FrameScratch& scratch, Pick pick) {
 }
 
 long areaOf(const PixelBox& b) { return long{b.w} * b.h; }
+
+void addBox(std::vector<PixelBox>& boxes, const ShownItem& s) {
+  if (s.x1 > s.x0) boxes.push_back({s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0});
+}
+
+// Boxes round whatever is in one list and not the other, or paints
+// otherwise in the two (both by key).
+void addDifferences(const std::vector<ShownItem>& was, const std::vector<ShownItem>& now,
+                    std::vector<PixelBox>& boxes) {
+  std::size_t i = 0, j = 0;
+  while (i < was.size() || j < now.size()) {
+    if (j == now.size() || (i < was.size() && was[i].key < now[j].key)) {
+      addBox(boxes, was[i++]);
+    } else if (i == was.size() || now[j].key < was[i].key) {
+      addBox(boxes, now[j++]);
+    } else {
+      if (was[i].place != now[j].place) addBox(boxes, was[i]), addBox(boxes, now[j]);
+      ++i, ++j;
+    }
+  }
+}
+
+long areaOf(const std::vector<PixelBox>& boxes) {
+  long area = 0;
+  for (const PixelBox& b : boxes) area += areaOf(b);
+  return area;
+}
 
 // Two boxes become the box round both where that box paints no more than
 // the two apart (an item's old and new place, one box inside another).
@@ -403,21 +443,11 @@ void mergeBoxes(std::vector<PixelBox>& boxes) {
 bool changedBoxes(FrameScratch& scratch, Viewport target, bool cut) {
   std::vector<PixelBox>& boxes = scratch.changed;
   boxes.clear();
-  const auto add = [&](const ShownItem& s) {
-    if (s.x1 > s.x0) boxes.push_back({s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0});
-  };
-  const std::vector<ShownItem>&was = scratch.shown, &now = scratch.shownNow;
-  std::size_t i = 0, j = 0;
-  while (i < was.size() || j < now.size()) {
-    if (j == now.size() || (i < was.size() && was[i].key < now[j].key)) {
-      add(was[i++]);
-    } else if (i == was.size() || now[j].key < was[i].key) {
-      add(now[j++]);
-    } else {
-      if (was[i].place != now[j].place) add(was[i]), add(now[j]);
-      ++i, ++j;
-    }
-  }
+  const std::vector<ShownItem>& now = scratch.shownNow;
+  addDifferences(scratch.shown, now, boxes);
+  // Where the kept picture under them was mended (what joined it or left it
+  // shows among the items too, but one kept item may only have moved in the order).
+  if (scratch.mended >= 0) boxes.insert(boxes.end(), scratch.mendBoxes.begin(), scratch.mendBoxes.end());
   if (cut) {
     mergeBoxes(boxes);
   } else {
@@ -430,7 +460,7 @@ bool changedBoxes(FrameScratch& scratch, Viewport target, bool cut) {
         if (inside[k] || now[k].x1 <= now[k].x0) continue;
         if (std::none_of(boxes.begin(), boxes.end(), [&](const PixelBox& b) { return meets(now[k], b); })) continue;
         inside[k] = 1;
-        add(now[k]);
+        addBox(boxes, now[k]);
         more = true;
       }
     }
@@ -447,9 +477,7 @@ bool changedBoxes(FrameScratch& scratch, Viewport target, bool cut) {
     }
     markPatches(scratch, [&](std::size_t k) { return inside[k] != 0; });
   }
-  long area = 0;
-  for (const PixelBox& b : boxes) area += areaOf(b);
-  return area < long{target.width} * target.height;
+  return areaOf(boxes) < long{target.width} * target.height;
 }
 
 // Paints only the changed boxes over what the last frame left. False when
@@ -486,6 +514,30 @@ bool keepAgain(Painter& painter, FrameScratch& scratch) {
   return true;
 }
 
+// The kept picture mended where what it holds changed (an item joined it
+// or left it), each box cut at its edge, cleared and painted again with the
+// kept items that reach into it; instead of drawn anew. False where that
+// cannot be: the painter does not cut exactly, the picture was drawn at
+// another size or is lost, or the boxes would cover most of it.
+bool mendKept(Painter& painter, FrameScratch& scratch, Viewport target) {
+  if (!painter.clipsExactly() || scratch.keptHash == 0 || scratch.keptOn != target) return false;
+  std::vector<PixelBox>& boxes = scratch.mendBoxes;
+  boxes.clear();
+  addDifferences(scratch.keptShown, scratch.keptNow, boxes);
+  mergeBoxes(boxes);
+  if (areaOf(boxes) >= long{target.width} * target.height || !painter.keepMend()) return false;
+  for (const PixelBox& b : boxes) {
+    painter.clip(&b);
+    painter.clear();
+    for (const PaintedItem& item : scratch.painted)
+      if (item.kept && meets(shownOf(item, target), b)) replay(painter, scratch.calls.data() + item.first, item.count);
+  }
+  painter.clip(nullptr);
+  painter.keepEnd();
+  scratch.mended = static_cast<int>(boxes.size());
+  return true;
+}
+
 int drawEverything(Engine& engine, Viewport target, Painter& painter, FrameScratch& scratch) {
   const View view = View::of(target);
   World& world = engine.world();
@@ -519,15 +571,30 @@ int drawFrame(Engine& engine, Viewport target, Painter& painter, FrameScratch& s
     scratch.shownKept = 0;
     return drawEverything(engine, target, painter, scratch);
   }
+  scratch.mended = -1;
   recordFrame(engine, target, painter, scratch);
   const std::uint64_t want = chooseKept(scratch, target);
   noteShown(scratch, target);
-  // The same kept picture under last frame's pixels, still on the target:
-  // only what changed is painted.
-  const bool patch = want != 0 && want == scratch.keptHash && want == scratch.shownKept && scratch.shownOn == target &&
-                     painter.keepsTarget();
+  const std::uint64_t wasKept = scratch.keptHash;
+  if (want != 0 && want != wasKept) {
+    noteKept(scratch, target);
+    if (mendKept(painter, scratch, target)) scratch.keptHash = want;
+  }
+  // The same kept picture under last frame's pixels, still on the target
+  // (or mended from the one there: what joined it or left it is among what
+  // changed on the target): only what changed is painted.
+  const bool patch = want != 0 && want == scratch.keptHash && scratch.shownKept == wasKept &&
+                     scratch.shownOn == target && painter.keepsTarget();
+  const auto keptDrawn = [&] {
+    if (scratch.keptHash != wasKept && scratch.keptHash != 0) {
+      scratch.keptShown.swap(scratch.keptNow);
+      scratch.keptOn = target;
+    }
+  };
   if (patch && paintChanges(engine, painter, scratch, target)) {
+    scratch.shownKept = want;
     scratch.shown.swap(scratch.shownNow);
+    keptDrawn();
     return static_cast<int>(scratch.items.size());
   }
   bool shown = false;
@@ -556,6 +623,7 @@ int drawFrame(Engine& engine, Viewport target, Painter& painter, FrameScratch& s
   scratch.shownKept = shown ? scratch.keptHash : 0;
   scratch.shownOn = target;
   scratch.shown.swap(scratch.shownNow);
+  keptDrawn();
   return static_cast<int>(scratch.items.size());
 }
 

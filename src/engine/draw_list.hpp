@@ -126,6 +126,12 @@ struct FrameScratch {
   std::uint64_t frame = 0;
   std::uint64_t keptHash = 0;  // what the kept picture holds; 0: nothing
   int keptItems = 0;           // how many items it holds (tests, benchmarks)
+  // Its items by key with their boxes, as it was drawn last, at that size;
+  // and this frame's, to mend it where the two differ.
+  std::vector<ShownItem> keptShown, keptNow;
+  Viewport keptOn{0, 0};
+  std::vector<PixelBox> mendBoxes;  // where it was mended this frame
+  int mended = -1;                  // how many boxes; -1: not mended (tests, benchmarks)
   // The overlay's shapes this frame as one item (no calls; its own hash and box).
   PaintedItem overlay;
   // What is on the target now, for a painter that keeps its target: the
@@ -149,7 +155,10 @@ struct FrameScratch {
 // With scratch.keepStill the items that were painted the same the frame
 // before, and that no changing item drawn before them overlaps (so taking
 // them out of order changes no pixel), go into the painter's kept picture
-// once: keepBegin, clear, those items, keepEnd. A frame whose still items are
+// once: keepBegin, clear, those items, keepEnd; where the painter clips
+// exactly and only a few of them changed since, it is mended instead, in
+// boxes round those (keepMend, then per box clip, clear and the kept items
+// reaching into it). A frame whose still items are
 // the ones kept then shows the kept picture (showKept) and paints only the
 // others, in order, with the overlay at its place. On a painter that keeps
 // its target (keepsTarget), a frame with the same kept picture paints only

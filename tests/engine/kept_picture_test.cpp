@@ -34,12 +34,17 @@ class Canvas final : public Painter {
   Canvas(int w, int h) : w_(w), h_(h), screen_(static_cast<std::size_t>(w * h)), kept_(screen_) {}
 
   const std::vector<Pixel>& screen() const { return screen_; }
-  int keeps = 0, shows = 0;
+  int keeps = 0, mends = 0, shows = 0;
   bool loseKept = false;  // the next showKept finds the kept picture gone
 
   bool keepsPictures() const override { return true; }
   bool keepBegin() override {
     ++keeps;
+    into_ = &kept_;
+    return true;
+  }
+  bool keepMend() override {
+    ++mends;
     into_ = &kept_;
     return true;
   }
@@ -73,7 +78,10 @@ class Canvas final : public Painter {
   bool clipsExactly() const override { return cuts; }
   void clip(const PixelBox* box) override { clip_ = box ? *box : PixelBox{0, 0, w_, h_}; }
 
-  void clear() override { std::fill(into_->begin(), into_->end(), Pixel{0.1f, 0.2f, 0.3f}); }
+  void clear() override {
+    for (int y = clip_.y; y < clip_.y + clip_.h; ++y)
+      std::fill_n(into_->begin() + std::ptrdiff_t{y} * w_ + clip_.x, clip_.w, Pixel{0.1f, 0.2f, 0.3f});
+  }
   bool usePicture(std::string_view name, float& width, float& height) override {
     const std::size_t h = std::hash<std::string_view>{}(name);
     picture_ = {static_cast<float>(h & 255) / 255, static_cast<float>((h >> 8) & 255) / 255,
@@ -111,11 +119,10 @@ class Canvas final : public Painter {
         a.apply(x, y, px, py);
         bx0 = std::min(bx0, px), bx1 = std::max(bx1, px), by0 = std::min(by0, py), by1 = std::max(by1, py);
       }
-    const PixelBox in = into_ == &screen_ ? clip_ : PixelBox{0, 0, w_, h_};
-    const int cx0 = std::max(in.x, static_cast<int>(std::floor(bx0))),
-              cx1 = std::min(in.x + in.w, static_cast<int>(std::ceil(bx1)));
-    const int cy0 = std::max(in.y, static_cast<int>(std::floor(by0))),
-              cy1 = std::min(in.y + in.h, static_cast<int>(std::ceil(by1)));
+    const int cx0 = std::max(clip_.x, static_cast<int>(std::floor(bx0))),
+              cx1 = std::min(clip_.x + clip_.w, static_cast<int>(std::ceil(bx1)));
+    const int cy0 = std::max(clip_.y, static_cast<int>(std::floor(by0))),
+              cy1 = std::min(clip_.y + clip_.h, static_cast<int>(std::ceil(by1)));
     for (int py = cy0; py < cy1; ++py)
       for (int px = cx0; px < cx1; ++px) {
         const float sx = static_cast<float>(px) + 0.5f - a.tx, sy = static_cast<float>(py) + 0.5f - a.ty;
@@ -202,6 +209,10 @@ TEST(KeptPicture, TheWholeGameLooksTheSameAsDrawnAnewEveryFrame) {
     // this small (where a box's margin is a good part of the screen).
     EXPECT_GT(two.patchedFrames, two.kept.shows / 3);
     EXPECT_GE(two.cutFrames, two.patchedFrames) << "cut boxes are smaller, so never fall back more often";
+    // Cut, what settles or starts to move mends the kept picture in its box
+    // instead of drawing it all again.
+    EXPECT_GT(two.cut.mends, 0);
+    EXPECT_LT(two.cut.keeps, two.patched.keeps - two.cut.mends / 2);
   }
 }
 
@@ -239,6 +250,35 @@ TEST(KeptPicture, TheIdleMenuKeepsItsStillLayersOnceAndRedrawsWhenLost) {
     EXPECT_TRUE(bigger.draw(h.engine(), "bigger"));
   }
   EXPECT_EQ(bigger.kept.keeps, 1);
+}
+
+// Two still items that overlap trade places in the order without moving:
+// the kept picture is mended where they cross, and the screen with it.
+TEST(KeptPicture, StillItemsTradingPlacesAreMendedOnTheScreenToo) {
+  Harness h;
+  ASSERT_TRUE(h.engine().loadScene(0));
+  World& w = h.world();
+  const auto make = [&](const char* picture, float x, int order) {
+    Object* o = w.get(w.create(picture));
+    o->position = {x, 2.6f, 0};  // in the sky, clear of what moves on the menu
+    o->sprite = Sprite{};
+    o->sprite->picture = picture;
+    o->sprite->size = {1.2f, 1.2f};
+    o->sprite->order = order;
+    return o;
+  };
+  Object* a = make("a.svg", -2, 700);
+  Object* b = make("b.svg", -1.5f, 701);
+  Ways two({320, 180});
+  for (int i = 0; i < 360; ++i) {
+    h.frames(1);
+    ASSERT_TRUE(two.draw(h.engine(), "settling"));
+  }
+  const int mends = two.cut.mends;
+  std::swap(a->sprite->order, b->sprite->order);
+  h.frames(1);
+  EXPECT_TRUE(two.draw(h.engine(), "traded"));
+  EXPECT_EQ(two.cut.mends, mends + 1);
 }
 
 }  // namespace

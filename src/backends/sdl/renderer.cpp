@@ -83,6 +83,7 @@ void WorldRenderer::draw(Viewport target) {
   }
   targetHeld_ = true;
   stats_.patches = whole_ ? -1 : scratch_.patches;
+  stats_.mended = scratch_.mended;
 
   // A new scene's first frame shows what it needs: the last scene's pictures go now.
   if (engine_.sceneIndex() != drawnScene_) {
@@ -125,9 +126,16 @@ void WorldRenderer::drawAll() {
 }
 
 void WorldRenderer::clear() {
+  SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+  if (clipped_) {  // SDL_RenderClear would fill past the clip
+    flush();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return;
+  }
   if (!keeping_) whole_ = true;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
   SDL_RenderClear(renderer_);
 }
 
@@ -176,6 +184,21 @@ bool WorldRenderer::keepBegin() {
   return true;
 }
 
+bool WorldRenderer::keepMend() {
+  if (!kept_ || !keptValid_ || keeping_ || software_ || keptW_ != std::max(1, target_.width) ||
+      keptH_ != std::max(1, target_.height))
+    return false;
+  flush();
+  if (SDL_SetRenderTarget(renderer_, kept_) != 0) {
+    dropKept();
+    return false;
+  }
+  keeping_ = true;
+  keptValid_ = false;
+  stats_.kept = true;
+  return true;
+}
+
 void WorldRenderer::keepEnd() {
   if (!keeping_) return;
   flush();
@@ -205,8 +228,15 @@ bool WorldRenderer::showKept(const PixelBox& part) {
 
 void WorldRenderer::clip(const PixelBox* box) {
   flush();
-  const SDL_Rect r{box ? box->x : 0, box ? box->y : 0, box ? box->w : 0, box ? box->h : 0};
-  SDL_RenderSetClipRect(renderer_, box ? &r : nullptr);
+  clipped_ = box != nullptr;
+  if (!box) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  // The kept picture is upside down on a GPU (see quad).
+  const bool flipped = keeping_ && !software_;
+  const SDL_Rect r{box->x, flipped ? keptH_ - box->y - box->h : box->y, box->w, box->h};
+  SDL_RenderSetClipRect(renderer_, &r);
 }
 
 void WorldRenderer::pictureQuad(const Affine& a, const SpriteQuad& q, Color tint) {

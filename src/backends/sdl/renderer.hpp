@@ -66,6 +66,7 @@ class WorldRenderer final : public Renderer, private Painter {
     bool kept = false;   // what stood still was drawn into the kept picture
     bool shown = false;  // the kept picture was shown
     int patches = -1;    // boxes painted where only they changed; -1: all of the target
+    int mended = -1;     // boxes the kept picture was mended in; -1: not mended
   };
   const Stats& stats() const { return stats_; }
   const PictureCache& pictures() const { return pictures_; }
@@ -98,6 +99,7 @@ class WorldRenderer final : public Renderer, private Painter {
   void label(std::string_view text, float cx, float cy, float px, Color c) override;
   bool keepsPictures() const override { return scratch_.keepStill; }
   bool keepBegin() override;
+  bool keepMend() override;
   void keepEnd() override;
   bool showKept(const PixelBox& part) override;
   bool keepsTarget() const override { return (software_ || boxes_) && targetHeld_ && keptValid_ && !keeping_; }
@@ -136,6 +138,7 @@ class WorldRenderer final : public Renderer, private Painter {
   SDL_Texture* kept_ = nullptr;
   int keptW_ = 0, keptH_ = 0;
   bool keeping_ = false;
+  bool clipped_ = false;     // a clip is set (clear() then fills only its box)
   bool keptValid_ = false;   // holds what was drawn into it since it was last made or lost
   bool keptFailed_ = false;  // said once
   // A software renderer draws on a surface that keeps its pixels between

@@ -92,7 +92,7 @@ TEST(SdlGlBoxes, EveryFrameIsTheFrameDrawnWholeToOneLevel) {
       SCOPED_TRACE(play.name);
       ASSERT_TRUE(h.engine().loadScene(play.scene));
       Autoplay bot(h.engine(), {.end = Autoplay::End::stay, .seed = 3});
-      int patched = 0, differing = 0, worst = 0;
+      int patched = 0, mended = 0, differing = 0, worst = 0;
       long mostPixels = 0;
       for (int f = 0; f < play.frames; ++f) {
         SDL_PumpEvents();
@@ -101,6 +101,7 @@ TEST(SdlGlBoxes, EveryFrameIsTheFrameDrawnWholeToOneLevel) {
         boxes.draw({kW, kH});
         whole.draw({kW, kH});
         patched += boxes.stats().patches >= 0;
+        mended += boxes.stats().mended >= 0;
         const Difference d = difference(boxesWindow.pixels(), wholeWindow.pixels());
         worst = std::max(worst, d.worst);
         mostPixels = std::max(mostPixels, d.pixels);
@@ -113,6 +114,9 @@ TEST(SdlGlBoxes, EveryFrameIsTheFrameDrawnWholeToOneLevel) {
       EXPECT_EQ(differing, 0);
       std::printf("%s: up to %ld pixels of a frame differ, by up to %d\n", play.name, mostPixels, worst);
       EXPECT_GT(patched, play.frames / 3) << "most frames paint only their boxes";
+      EXPECT_GT(mended, 0) << "what settles or starts to move mends the kept picture";
+      std::printf("%s: %d frames of %d in boxes, %d mended the kept picture\n", play.name, patched, play.frames,
+                  mended);
     }
     EXPECT_TRUE(h.errors().empty()) << ::testing::PrintToString(h.errors());
   }
