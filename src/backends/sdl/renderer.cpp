@@ -74,11 +74,11 @@ void WorldRenderer::draw(Viewport target) {
 
   drawAll();
   // Pictures shown for the first time were only noted: made now, all
-  // together, and the frame drawn again with them. A picture kept without
-  // them is not shown again.
+  // together, and the frame drawn again with them. What was drawn without
+  // them (kept or on the target) paints otherwise now: the engine paints
+  // it again.
   if (pictures_.makeMissing()) {
     stats_ = {};
-    keptValid_ = false;
     drawAll();
   }
   targetHeld_ = true;
