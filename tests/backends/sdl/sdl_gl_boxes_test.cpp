@@ -26,13 +26,12 @@
 namespace bah {
 namespace {
 
-constexpr int kW = 640, kH = 360;
-
 struct GlWindow {
+  int w, h;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  GlWindow() {
-    window = SDL_CreateWindow("boxes", 0, 0, kW, kH, 0);
+  GlWindow(int width, int height) : w(width), h(height) {
+    window = SDL_CreateWindow("boxes", 0, 0, w, h, 0);
     if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   }
   ~GlWindow() {
@@ -43,8 +42,8 @@ struct GlWindow {
   GlWindow& operator=(const GlWindow&) = delete;
   // The back buffer as drawn, before it is shown.
   std::vector<Uint32> pixels() const {
-    std::vector<Uint32> p(static_cast<std::size_t>(kW * kH));
-    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, p.data(), kW * 4);
+    std::vector<Uint32> p(static_cast<std::size_t>(w * h));
+    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, p.data(), w * 4);
     return p;
   }
 };
@@ -54,11 +53,11 @@ struct Difference {
   int worst = 0, x = -1, y = -1;
 };
 
-Difference difference(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+Difference difference(const std::vector<Uint32>& a, const std::vector<Uint32>& b, int width) {
   Difference d;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i] == b[i]) continue;
-    if (d.pixels++ == 0) d.x = static_cast<int>(i % kW), d.y = static_cast<int>(i / kW);
+    if (d.pixels++ == 0) d.x = static_cast<int>(i % width), d.y = static_cast<int>(i / width);
     for (int shift = 0; shift < 24; shift += 8)
       d.worst = std::max(d.worst,
                          std::abs(static_cast<int>((a[i] >> shift) & 255) - static_cast<int>((b[i] >> shift) & 255)));
@@ -70,10 +69,16 @@ TEST(SdlGlBoxes, EveryFrameIsTheFrameDrawnWholeToOneLevel) {
   if (!std::getenv("BAH_GL_WINDOW")) GTEST_SKIP() << "no GL display (run by ctest's gl_window_boxes)";
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  {
+  struct Shape {
+    const char* name;
+    int w, h;
+  };
+  // Two heights: the kept picture is drawn upside down, so its clip is turned by the height.
+  for (const Shape& shape : {Shape{"16:9", 640, 360}, Shape{"4:3", 512, 384}}) {
+    SCOPED_TRACE(shape.name);
     test::Harness h;
-    h.engine().setViewport({kW, kH});
-    GlWindow boxesWindow, wholeWindow;
+    h.engine().setViewport({shape.w, shape.h});
+    GlWindow boxesWindow(shape.w, shape.h), wholeWindow(shape.w, shape.h);
     ASSERT_TRUE(boxesWindow.renderer && wholeWindow.renderer) << SDL_GetError();
     std::unique_ptr<BoxPresenter> presenter = BoxPresenter::forWindow(boxesWindow.window, boxesWindow.renderer);
     ASSERT_TRUE(presenter) << "no GLX_MESA_copy_sub_buffer";
@@ -98,11 +103,11 @@ TEST(SdlGlBoxes, EveryFrameIsTheFrameDrawnWholeToOneLevel) {
         SDL_PumpEvents();
         if (play.autoplay) bot.beforeFrame();
         h.frames(1);
-        boxes.draw({kW, kH});
-        whole.draw({kW, kH});
+        boxes.draw({shape.w, shape.h});
+        whole.draw({shape.w, shape.h});
         patched += boxes.stats().patches >= 0;
         mended += boxes.stats().mended >= 0;
-        const Difference d = difference(boxesWindow.pixels(), wholeWindow.pixels());
+        const Difference d = difference(boxesWindow.pixels(), wholeWindow.pixels(), shape.w);
         worst = std::max(worst, d.worst);
         mostPixels = std::max(mostPixels, d.pixels);
         if (d.worst > 1 && ++differing <= 3)
@@ -112,11 +117,12 @@ TEST(SdlGlBoxes, EveryFrameIsTheFrameDrawnWholeToOneLevel) {
         whole.present();
       }
       EXPECT_EQ(differing, 0);
-      std::printf("%s: up to %ld pixels of a frame differ, by up to %d\n", play.name, mostPixels, worst);
+      std::printf("%s, %s: up to %ld pixels of a frame differ, by up to %d\n", shape.name, play.name, mostPixels,
+                  worst);
       EXPECT_GT(patched, play.frames / 3) << "most frames paint only their boxes";
       EXPECT_GT(mended, 0) << "what settles or starts to move mends the kept picture";
-      std::printf("%s: %d frames of %d in boxes, %d mended the kept picture\n", play.name, patched, play.frames,
-                  mended);
+      std::printf("%s, %s: %d frames of %d in boxes, %d mended the kept picture\n", shape.name, play.name, patched,
+                  play.frames, mended);
     }
     EXPECT_TRUE(h.errors().empty()) << ::testing::PrintToString(h.errors());
   }
