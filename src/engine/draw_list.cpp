@@ -518,7 +518,7 @@ bool keepAgain(Painter& painter, FrameScratch& scratch) {
 // or left it), each box cut at its edge, cleared and painted again with the
 // kept items that reach into it; instead of drawn anew. False where that
 // cannot be: the painter does not cut exactly, the picture was drawn at
-// another size or is lost, or the boxes would cover most of it.
+// another size or is lost, or the boxes paint as much as drawing it anew.
 bool mendKept(Painter& painter, FrameScratch& scratch, Viewport target) {
   if (!painter.clipsExactly() || scratch.keptHash == 0 || scratch.keptOn != target) return false;
   std::vector<PixelBox>& boxes = scratch.mendBoxes;
@@ -565,13 +565,13 @@ int drawEverything(Engine& engine, Viewport target, Painter& painter, FrameScrat
 
 int drawFrame(Engine& engine, Viewport target, Painter& painter, FrameScratch& scratch) {
   scratch.patches = -1;
+  scratch.mended = -1;
   if (!scratch.keepStill || scratch.keepRefused || !painter.keepsPictures()) {
     scratch.keptHash = 0;
     scratch.keptItems = 0;
     scratch.shownKept = 0;
     return drawEverything(engine, target, painter, scratch);
   }
-  scratch.mended = -1;
   recordFrame(engine, target, painter, scratch);
   const std::uint64_t want = chooseKept(scratch, target);
   noteShown(scratch, target);
