@@ -7,7 +7,7 @@ import { checkSize, failedFiles, load, LoadError, noteFailure, retryDue } from '
 import { loadFailed } from './startup.js';
 import { ASSETS, bah, ctx, MAX_SIDE, run, UNUSED_FRAMES } from './state.js';
 
-const pictureByName = new Map();  // name → {name, img, w, h, svg, failed, error, promise, text, askedAt}
+const pictureByName = new Map();  // name → {name, img, w, h, svg, failed, error, promise, text, askedAt, hurry}
 export const pictureById = [];    // engine's id → entry
 
 // What tests see of the pictures: loaded, on their way, and failed
@@ -48,11 +48,30 @@ function svgSize(text) {
   return null;
 }
 
-export function loadPicture(name) {
+// A picture read ahead of its use is decoded (on the main thread) only when
+// the page is idle, one at a time, unless the game asks for it first: read
+// all at once after the first frame, their decoding held the menu's intro
+// to seven frames a second on a slow phone (a 4× slower CPU).
+const idle = window.requestIdleCallback ? (f) => window.requestIdleCallback(f, { timeout: 1000 }) : (f) => setTimeout(f, 16);
+let idleTurn = Promise.resolve();
+function decodeWhenIdle(p) {
+  const asked = new Promise((ok) => (p.hurry = ok));
+  const turn = idleTurn.then(() => new Promise((ok) => idle(ok)));
+  idleTurn = turn;
+  return Promise.race([turn, asked]).then(() => {
+    p.hurry = null;
+  });
+}
+
+// `ahead`: read ahead of its use (see decodeWhenIdle).
+export function loadPicture(name, ahead = false) {
   let p = pictureByName.get(name);
-  if (p && !(p.failed && retryDue(p))) return p;
+  if (p && !(p.failed && retryDue(p))) {
+    if (!ahead && p.hurry) p.hurry();
+    return p;
+  }
   if (!p) {
-    p = { name, img: null, w: 0, h: 0, svg: /\.svg$/i.test(name), failed: false, text: null, askedAt: -1 };
+    p = { name, img: null, w: 0, h: 0, svg: /\.svg$/i.test(name), failed: false, text: null, askedAt: -1, hurry: null };
     pictureByName.set(name, p);
   }
   p.failed = false;
@@ -60,6 +79,7 @@ export function loadPicture(name) {
   // The size comes from the file as the SDL back end reads it, and the Image from the same bytes.
   const show = async (blob, again) => {
     checkSize('sprites/' + name, blob.size, again);
+    if (ahead && !again) await decodeWhenIdle(p);
     const text = p.svg ? await blob.text() : null;
     const size = p.svg ? svgSize(text) : null;
     const url = URL.createObjectURL(p.svg ? new Blob([text], { type: 'image/svg+xml' }) : blob);

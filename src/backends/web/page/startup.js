@@ -162,10 +162,11 @@ async function loadAssets() {
   await Promise.all(jobs);
 }
 
-// The first frame waits only for the pictures it shows; the rest come after it.
+// The first frame waits only for the pictures it shows; the rest come after
+// it, decoded when the page is idle.
 export function preloadPictures() {
   for (const [file] of manifest)
-    if (file.startsWith('sprites/') && /\.(svg|png)$/i.test(file)) loadPicture(file.slice(8));
+    if (file.startsWith('sprites/') && /\.(svg|png)$/i.test(file)) loadPicture(file.slice(8), true);
 }
 
 function fillFileSystem() {
