@@ -48,10 +48,10 @@ function svgSize(text) {
   return null;
 }
 
-// A picture read ahead of its use is decoded (on the main thread) only when
-// the page is idle, one at a time, unless the game asks for it first: read
-// all at once after the first frame, their decoding held the menu's intro
-// to seven frames a second on a slow phone (a 4× slower CPU).
+// A picture read ahead of its use is decoded (on the main thread) only in
+// an idle moment, one picture each, unless the game asks for it first:
+// decoded all at once after the first frame, they held the menu's intro to
+// seven frames a second on a slow phone (a 4× slower CPU).
 const idle = window.requestIdleCallback ? (f) => window.requestIdleCallback(f, { timeout: 1000 }) : (f) => setTimeout(f, 16);
 let idleTurn = Promise.resolve();
 function decodeWhenIdle(p) {
