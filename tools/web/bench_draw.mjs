@@ -8,7 +8,8 @@
 // --seconds, --reps times in turn, medians. Then the autoplay under a CPU
 // --throttle times slower (Emulation.setCPUThrottlingRate), redraw and kept:
 // the interval between animation frames and the game's clock against the
-// wall's, --autoplay-reps times (0: none).
+// wall's (without the time full-screen ads held the game), --autoplay-reps
+// times (0: none).
 //   taskset -c N node tools/web/bench_draw.mjs [--reps 5] [--seconds 10] [--throttle 4] [--autoplay-reps 1]
 // Needs a built bundle (tools/web/build.sh) and the browser test's packages
 // (tests/web/run.sh installs them).
@@ -159,7 +160,7 @@ try {
         const times = window.rafTimes.filter((t) => t >= first);
         const gaps = times.slice(1).map((t, n) => t - times[n]);
         return {
-          game: s.t, wall: (performance.now() - first) / 1000, gaps, stuck: s.stuck,
+          game: s.t, wall: (performance.now() - first) / 1000, adHeld: s.adHeld, gaps, stuck: s.stuck,
           replay: window.bah.replay.ms / window.bah.replay.frames, kept: window.bah.kept, engine: window.bah.frameStats(),
         };
       });
@@ -169,7 +170,9 @@ try {
         `p99 ${f(quantile(res.gaps, 0.99), 1)} ms over ${res.gaps.length} frames; ` +
         `over 20 ms: ${f((100 * res.gaps.filter((g) => g > 20).length) / res.gaps.length, 1)} %, over 100 ms: ${res.gaps.filter((g) => g > 100).length}, ` +
         `longest ${f(Math.max(...res.gaps), 0)} ms`);
-      console.log(`  game clock ÷ wall clock ${f(res.game / res.wall)} (${f(res.game, 1)} s of game in ${f(res.wall, 1)} s)`);
+      // While a full-screen ad is up the game's clock stands still, as it should.
+      console.log(`  game clock ÷ wall clock ${f(res.game / (res.wall - res.adHeld))} leaving out the ads' ${f(res.adHeld, 2)} s, ` +
+        `${f(res.game / res.wall)} with them (${f(res.game, 1)} s of game in ${f(res.wall, 1)} s)`);
       console.log(`  main-thread work ${f((m1.TaskDuration - m0.TaskDuration) / res.wall)} s/s; command replay ${f(res.replay)} ms a frame, ` +
         `engine.frame p50 ${f(res.engine.p50)} ms; kept picture drawn ${res.kept.drawn}, shown ${res.kept.shown}`);
     }

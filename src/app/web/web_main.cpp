@@ -50,6 +50,7 @@ struct Game {
   bool paused = false;
   bool stopped = false;
   bool presented = false;                                            // the first frame is on the page
+  double adHeldS = 0;  // wall seconds a full-screen ad held the game (its clock stands still), for the benchmarks
   std::vector<float> frameMs;                                        // the game's own work per frame
   nlohmann::ordered_json presses = nlohmann::ordered_json::array();  // what each press landed on, for tests
   std::string reply;                                                 // text handed to the page by the status calls
@@ -143,6 +144,7 @@ bool step(Game& g, float dt, float realDt) {
   AdsSdk* ads = e.service<AdsSdk>();
   const bool adUp = ads && ads->blocksGame();
   const ScreenRect adClose = adUp ? ads->onScreen(g.viewport).closeRect : ScreenRect{};
+  if (adUp) g.adHeldS += realDt;
   const double t0 = emscripten_get_now();
   e.frame(dt, realDt);
   const double t1 = emscripten_get_now();
@@ -275,6 +277,7 @@ EMSCRIPTEN_KEEPALIVE const char* bah_status() {
   j["insets"] = {v.safe.left, v.safe.top, v.safe.right, v.safe.bottom};
   j["held"] = e.pointerHeld();
   j["fast"] = game->page.fast;
+  j["adHeld"] = game->adHeldS;
   if (AdsSdk* ads = e.service<AdsSdk>()) {
     const AdsOnScreen s = ads->onScreen(game->viewport);
     j["banner"] = s.banner;
