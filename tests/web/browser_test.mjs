@@ -636,8 +636,11 @@ describe('on a home screen', { concurrency: true }, () => {
     site.child.kill();
     await context.setOffline(true);
     const network = [];
-    page.on('response', (r) => r.fromServiceWorker() || network.push(r.url()));
-    page.on('requestfailed', (r) => network.push(r.url() + ' failed'));
+    // A blob: address is the page's own memory (a picture decoded from bytes
+    // it has); one that the reload cuts short came from nowhere.
+    const fromAfar = (url) => !url.startsWith('blob:');
+    page.on('response', (r) => r.fromServiceWorker() || !fromAfar(r.url()) || network.push(r.url()));
+    page.on('requestfailed', (r) => fromAfar(r.url()) && network.push(r.url() + ' failed'));
     await page.reload();
     // The first visit's house is kept beside the settings and stands on the street.
     await assertNativeRun(await playToEnd(page), { houses: 1 });
