@@ -50,7 +50,7 @@ struct Game {
   bool paused = false;
   bool stopped = false;
   bool presented = false;                                            // the first frame is on the page
-  double adHeldS = 0;  // wall seconds a full-screen ad held the game (its clock stands still), for the benchmarks
+  double adHeldS = 0;                                                // wall seconds a full-screen ad held the game
   std::vector<float> frameMs;                                        // the game's own work per frame
   nlohmann::ordered_json presses = nlohmann::ordered_json::array();  // what each press landed on, for tests
   std::string reply;                                                 // text handed to the page by the status calls
