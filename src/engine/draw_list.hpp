@@ -158,9 +158,9 @@ struct FrameScratch {
 // once: keepBegin, clear, those items, keepEnd; where the painter clips
 // exactly and only a few of them changed since, it is mended instead, in
 // boxes round those (keepMend, then per box clip, clear and the kept items
-// reaching into it). A frame whose still items are
-// the ones kept then shows the kept picture (showKept) and paints only the
-// others, in order, with the overlay at its place. On a painter that keeps
+// reaching into it). A frame whose still items are the ones kept then shows
+// the kept picture (showKept) and paints only the others, in order, with
+// the overlay at its place. On a painter that keeps
 // its target (keepsTarget), a frame with the same kept picture paints only
 // boxes round what changed since the last: each box from the kept picture
 // up, with every item that reaches into it: cut at the box's edge where the

@@ -184,10 +184,14 @@ bool WorldRenderer::keepBegin() {
   return true;
 }
 
+// The kept picture holds what was drawn into it, at this target's size.
+bool WorldRenderer::keptFits() const {
+  return kept_ && keptValid_ && !keeping_ && keptW_ == std::max(1, target_.width) &&
+         keptH_ == std::max(1, target_.height);
+}
+
 bool WorldRenderer::keepMend() {
-  if (!kept_ || !keptValid_ || keeping_ || software_ || keptW_ != std::max(1, target_.width) ||
-      keptH_ != std::max(1, target_.height))
-    return false;
+  if (software_ || !keptFits()) return false;
   flush();
   if (SDL_SetRenderTarget(renderer_, kept_) != 0) {
     dropKept();
@@ -208,9 +212,7 @@ void WorldRenderer::keepEnd() {
 }
 
 bool WorldRenderer::showKept(const PixelBox& part) {
-  if (!kept_ || !keptValid_ || keeping_ || keptW_ != std::max(1, target_.width) ||
-      keptH_ != std::max(1, target_.height))
-    return false;
+  if (!keptFits()) return false;
   flush();
   const SDL_Rect box{part.x, part.y, part.w, part.h};
   // A GPU's kept picture is drawn upside down (see quad): turned back here.

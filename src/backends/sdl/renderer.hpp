@@ -108,6 +108,7 @@ class WorldRenderer final : public Renderer, private Painter {
   bool clipsExactly() const override { return !software_; }
   void clip(const PixelBox* box) override;
   bool refuseKeep();  // false, said once
+  bool keptFits() const;
 
   // In target pixels, y down.
   void screenBox(const ScreenRect& r, SDL_Color c);
