@@ -860,6 +860,37 @@ describe('a broken file in the offline cache', { concurrency: true }, () => {
     }
   });
 
+  test('a copy of another version\'s file is kept where it is that version\'s own, and dropped where it is broken', async () => {
+    const { page, context, problems } = await open('?w=1280&h=720');
+    await playing(page);
+    const got = await page.evaluate(async () => {
+      const { assetSizes, dropCached } = await import('./page/files.js');
+      const file = 'sprites/only_in_this_test.svg', url = 'assets/' + file;
+      assetSizes.set(file, 10);  // this page's version has it at 10 bytes
+      const versions = { ours: [10, 5], next: [12, 12], nextCutShort: [12, 7] };  // [its list's size, its copy's]
+      for (const [name, [listed, size]] of Object.entries(versions)) {
+        const cache = await caches.open('build-a-house-test-' + name);
+        await cache.put('assets/files.json', new Response(JSON.stringify({ files: [[file, listed]] })));
+        await cache.put(url, new Response(new Uint8Array(size)));
+      }
+      const holds = async () => {
+        const held = {};
+        for (const name of Object.keys(versions)) held[name] = !!(await (await caches.open('build-a-house-test-' + name)).match(url));
+        return held;
+      };
+      const first = [await dropCached(url), await holds()];
+      // Only the next version's own copy left: nothing to drop, and the server may hand that version's file.
+      const second = [await dropCached(url), await holds()];
+      const nowhere = await dropCached('assets/sprites/in_no_cache.svg');
+      for (const name of Object.keys(versions)) await caches.delete('build-a-house-test-' + name);
+      return { first, second, nowhere };
+    });
+    const left = { ours: false, next: true, nextCutShort: false };
+    assert.deepEqual(got, { first: [true, left], second: [true, left], nowhere: false });
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   const files = ['build-a-house.js', 'build-a-house.wasm', 'assets/files.json', 'assets/scenes/mainmenu.json', 'assets/sprites/sky.svg', 'assets/fonts/ComicNeue-Bold.otf'];
   files.forEach((file, i) => {
     test(`${file}: online, dropped and fetched from the server; offline, the stop screen and a "Try again" that plays`, async () => {

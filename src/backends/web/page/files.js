@@ -91,22 +91,52 @@ export function checkSize(file, bytes, again) {
   if (want !== undefined && bytes !== want) throw new LoadError(bytes + ' bytes where the bundle has ' + want, false);
 }
 
-// Drops the file from the offline cache; false when it was not there. Any
-// version's cache: a waiting version that has it too asks the server.
+// Drops the file from the offline cache, where a copy of it is broken;
+// false when there was none and no other version holds another copy (the
+// server has nothing newer: asking it again is no use). A copy in a cache
+// whose own list (its assets/files.json) gives the file another size than
+// this page's is another version's file: it is dropped only where it
+// differs from that list. (A page still on one version may be handed the
+// next's file while that version waits: its copy is not the broken one.)
 export async function dropCached(url) {
   if (!window.caches) return false;
   const path = new URL(url, location.href).pathname;
-  let dropped = false;
+  const file = path.slice(path.lastIndexOf('/assets/') + '/assets/'.length);
+  const ours = path.includes('/assets/') ? assetSizes.get(file) : undefined;
+  let dropped = false, another = false;
   try {
     for (const name of await caches.keys()) {
       if (!name.startsWith('build-a-house-')) continue;
       const cache = await caches.open(name);
-      for (const req of await cache.keys()) if (new URL(req.url).pathname === path && (await cache.delete(req))) dropped = true;
+      const keys = await cache.keys();
+      const copies = keys.filter((req) => new URL(req.url).pathname === path);
+      if (copies.length === 0) continue;
+      const theirs = ours === undefined ? undefined : await listedSize(cache, keys, file);
+      for (const req of copies) {
+        if (theirs !== undefined && theirs !== ours) {
+          another = true;
+          const body = await cache.match(req);
+          if (body && (await body.arrayBuffer()).byteLength === theirs) continue;
+        }
+        if (await cache.delete(req)) dropped = true;
+      }
     }
   } catch (e) {
     console.warn('offline: the cache cannot be changed (' + e.message + ')');
   }
-  return dropped;
+  return dropped || another;
+}
+
+// The file's size in a cache's own list of its version's files; undefined
+// when the list is not there or cannot be read.
+async function listedSize(cache, keys, file) {
+  const list = keys.find((req) => new URL(req.url).pathname.endsWith('/assets/files.json'));
+  try {
+    const entry = list && (await (await cache.match(list)).json()).files.find((f) => f[0] === file);
+    return entry ? entry[1] : undefined;
+  } catch {
+    return undefined;
+  }
 }
 
 // A file that failed on the network is asked for again on its next use,
