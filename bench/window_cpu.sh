@@ -10,7 +10,9 @@
 # times; medians.
 #   taskset -c N bench/window_cpu.sh [RUNS] [SECONDS]     (default 5 runs of 10 s)
 #   BAH_SETTLE=S (default 4), BAH_GAME=, BAH_BARE= pick other binaries;
-#   BAH_BY_THREAD=1 also prints each run's CPU by thread name (llvmpipe-N as one).
+#   BAH_BY_THREAD=1 also prints each run's CPU by thread name (llvmpipe-N as one);
+#   BAH_PEER=BINARY also runs another build's game the default way, in turn
+#   with the rest (a build in its own tree: it finds its assets from there).
 # Pinned to one core, Xvfb shares it too; its CPU is not counted.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -61,15 +63,20 @@ run_s=$((settle + secs + 1))
 redraw=("$game" --seconds "$run_s" --settings "$work/settings.json" --redraw-all)
 kept=("$game" --seconds "$run_s" --settings "$work/settings.json")
 bare_cmd=("$bare" "$run_s")
+peer=${BAH_PEER:-}
+[ -z "$peer" ] || [ -x "$peer" ] || { echo "no peer binary at $peer"; exit 1; }
+peer_cmd=("$peer" --seconds "$run_s" --settings "$work/settings.json")
+kinds="redraw kept ${peer:+peer }bare"
 echo "== machine: $(getconf _NPROCESSORS_ONLN) cores (this run on $(nproc)), $(sed -n "s/^model name\s*: //p" /proc/cpuinfo | head -1); load: $(cut -d" " -f1-3 /proc/loadavg)"
 echo "== the idle menu in a 1280 x 720 window, CPU over ${secs} s after ${settle} s, ${runs} runs interleaved"
 "${kept[@]}" >/dev/null 2>&1 || true  # the picture store, Mesa's shaders
 declare -A cpu fps
 for i in $(seq "$runs"); do
-  for kind in redraw kept bare; do
+  for kind in $kinds; do
     case $kind in
       redraw) r=$(measure "${redraw[@]}") ;;
       kept) r=$(measure "${kept[@]}") ;;
+      peer) r=$(measure "${peer_cmd[@]}") ;;
       bare) r=$(measure "${bare_cmd[@]}") ;;
     esac
     cpu[$kind]+="${r% *}"$'\n'
@@ -77,7 +84,7 @@ for i in $(seq "$runs"); do
     echo "run $i $kind: ${r% *} s of CPU a second, ${r#* } presents a second"
   done
 done
-for kind in redraw kept bare; do
+for kind in $kinds; do
   m=$(printf '%s' "${cpu[$kind]}" | median)
   f=$(printf '%s' "${fps[$kind]}" | median)
   declare "med_$kind=$m"
@@ -88,3 +95,7 @@ awk -v r="$med_redraw" -v k="$med_kept" -v b="$med_bare" 'BEGIN {
   printf "redraw-all / bare window: %.2f\n", r / b
   printf "redraw-all / kept: %.2f\n", r / k
 }'
+if [ -n "$peer" ]; then
+  awk -v k="$med_kept" -v p="$med_peer" -v b="$med_bare" \
+    'BEGIN { printf "peer / bare window: %.2f\nkept / peer: %.3f\n", p / b, k / p }'
+fi
