@@ -101,8 +101,9 @@ export function checkSize(file, bytes, again) {
 export async function dropCached(url) {
   if (!window.caches) return false;
   const path = new URL(url, location.href).pathname;
-  const file = path.slice(path.lastIndexOf('/assets/') + '/assets/'.length);
-  const ours = path.includes('/assets/') ? assetSizes.get(file) : undefined;
+  const at = path.lastIndexOf('/assets/');
+  const file = at < 0 ? '' : path.slice(at + '/assets/'.length);
+  const ours = at < 0 ? undefined : assetSizes.get(file);  // only assets are in the lists
   let dropped = false, another = false;
   try {
     for (const name of await caches.keys()) {
