@@ -13,6 +13,7 @@ namespace bah {
 namespace {
 
 constexpr const char* kNetworks[] = {"online", "offline", "flaky"};
+constexpr const char* kDrawers[] = {"worker", "main"};
 constexpr const char* kFails[] = {"never", "always"};
 constexpr const char* kEnds[] = {"home", "replay", "stay"};
 constexpr const char* kSpan = "seconds above 0, at most 9e15";
@@ -272,6 +273,16 @@ constexpr OptionEntry kTable[] = {
      .hi = 1000,
      .expected = "four CSS pixel sizes from 0 to 1000, as left,top,right,bottom",
      .store = [](OptionTarget& t, const OptionValue&) { t.page.insets = true; }},
+    // Where the page replays the drawing: its drawing worker where the
+    // browser can, or its main thread. The page reads it; here it is only checked.
+    {.name = "",
+     .key = "draw",
+     .kind = OptionKind::choice,
+     .hosts = kPage,
+     .defaultText = "worker",
+     .choices = kDrawers,
+     .expected = "worker or main",
+     .store = [](OptionTarget&, const OptionValue&) {}},
 };
 
 // A number as the command line and the page both take it: digits with an

@@ -766,6 +766,18 @@ describe('loads that fail', { concurrency: true }, () => {
       await context.close();
     });
   }
+
+  test('page/draw_worker.js with HTTP 500: the page draws the menu itself', async () => {
+    const failing = (url) => new URL(url).pathname === '/page/draw_worker.js';
+    const network = (ctx) => ctx.route(failing, (route) => route.fulfill({ status: 500, body: 'server trouble' }));
+    const { page, context, problems } = await open('?w=1280&h=720', { network });
+    await until(page, 'the title in place', () => window.bah.firstFrameMs !== null && window.bah.status().t > 2.5);
+    assert.equal(await page.evaluate(() => window.bah.drawsIn), 'page');
+    const seen = pixelSummary(await screenshot(page), SKY);
+    assert.ok(seen.away > 0.5 && seen.colours > 100, `the menu is not drawn: ${JSON.stringify(seen)}`);
+    assert.deepEqual(problems.filter((p) => !p.includes('500') && !/drawing worker/.test(p)), []);
+    await context.close();
+  });
 });
 
 describe('the network away for a moment', { concurrency: true }, () => {

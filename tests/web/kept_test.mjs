@@ -1,7 +1,8 @@
-// The kept picture on the page changes no pixel: the same frames of the
-// autoplay (a fixed frame time, so both runs show the same game time) read
-// back from the canvas (getImageData) with redrawall=1, every layer drawn
-// every frame, and with the kept picture are the same bytes. Among them are
+// The kept picture on the page changes no pixel, and nor does the drawing
+// worker: the same frames of the autoplay (a fixed frame time, so the runs
+// show the same game time) read back from the canvas (getImageData) with
+// redrawall=1, every layer drawn every frame, with the kept picture, and
+// with every layer drawn on the page's own thread are the same bytes. Among them are
 // frames of the idle menu that only show the kept picture again, frames
 // after a resize and after the canvas's context was said lost (the kept
 // picture dropped and drawn anew), and frames of the first scene. Run
@@ -46,13 +47,14 @@ async function play(extra) {
   await held(RESIZE_AT);
   await page.setViewportSize({ width: 1024, height: 768 });  // the resize lets the game go on
   await held(LOST_AT);
-  await page.evaluate(() => {
-    document.getElementById('game').dispatchEvent(new Event('contextlost'));
+  await page.evaluate(async () => {
+    await window.bah.loseContext();
     window.bah.resume();
   });
   await page.waitForFunction((n) => window.bah.grabbed.size === n, GRAB.length, { timeout: 60000, polling: 100 });
   const frames = await page.evaluate(() => [...window.bah.grabbed].map(([frame, g]) => ({ frame, width: g.width, height: g.height, hash: g.hash, kept: g.kept })));
-  return { context, page, problems, frames: new Map(frames.map((f) => [f.frame, f])) };
+  const drawsIn = await page.evaluate(() => window.bah.drawsIn);
+  return { context, page, problems, drawsIn, frames: new Map(frames.map((f) => [f.frame, f])) };
 }
 
 // The largest difference of one channel between the two runs' pixels of a frame, and how many bytes differ.
@@ -73,13 +75,18 @@ async function difference(a, b, frame) {
 }
 
 test('with the kept picture the canvas shows the same bytes as with every layer drawn every frame', async () => {
-  const [whole, kept] = await Promise.all([play('&redrawall=1'), play('')]);
-  for (const f of GRAB) {
-    const a = whole.frames.get(f), b = kept.frames.get(f);
-    assert.deepEqual([b.width, b.height], [a.width, a.height], `frame ${f}: the canvas's size`);
-    if (a.hash === b.hash) continue;
-    const d = await difference(whole, kept, f);
-    assert.fail(`frame ${f}: ${d.count} bytes differ, by up to ${d.most}`);
+  // Drawn in the page's drawing worker, as the page draws where it can, and
+  // on the page itself (draw=main), as where it cannot.
+  const [whole, kept, onPage] = await Promise.all([play('&redrawall=1'), play(''), play('&redrawall=1&draw=main')]);
+  assert.deepEqual([whole.drawsIn, kept.drawsIn, onPage.drawsIn], ['worker', 'worker', 'page']);
+  for (const [a, b, what] of [[whole, kept, 'kept'], [whole, onPage, 'drawn on the page']]) {
+    for (const f of GRAB) {
+      const x = a.frames.get(f), y = b.frames.get(f);
+      assert.deepEqual([y.width, y.height], [x.width, x.height], `${what}, frame ${f}: the canvas's size`);
+      if (x.hash === y.hash) continue;
+      const d = await difference(a, b, f);
+      assert.fail(`${what}, frame ${f}: ${d.count} bytes differ, by up to ${d.most}`);
+    }
   }
   const was = (run, f) => run.frames.get(f).kept;
   if (process.env.BAH_DEBUG) console.log(JSON.stringify(GRAB.map((f) => [f, was(kept, f)])));
@@ -96,6 +103,6 @@ test('with the kept picture the canvas shows the same bytes as with every layer 
   // The lost one is drawn anew in the very next frame.
   const lost = (k) => [k.drawn, k.lost];
   assert.deepEqual(lost(was(kept, LOST_AT + 1)), lost(was(kept, LOST_AT)).map((n) => n + 1), 'drawn anew once lost');
-  assert.deepEqual([whole.problems, kept.problems], [[], []]);
-  await Promise.all([whole.context.close(), kept.context.close()]);
+  assert.deepEqual([whole.problems, kept.problems, onPage.problems], [[], [], []]);
+  await Promise.all([whole.context.close(), kept.context.close(), onPage.context.close()]);
 });

@@ -3,17 +3,25 @@
 //   floor     a page that shows the idle menu as one full-screen picture per
 //             frame (a screenshot of it, drawImage at each animation frame);
 //   redraw    the game's idle menu with redrawall=1: every layer every frame;
-//   kept      the game's idle menu with the kept picture.
+//   kept      the game's idle menu with the kept picture, drawn in the page's
+//             drawing worker (as the page draws where it can);
+//   page      the same drawn on the page's main thread (draw=main).
 // Main-thread work per second (Performance.getMetrics TaskDuration) over
-// --seconds, --reps times in turn, medians. Then the autoplay under a CPU
-// --throttle times slower (Emulation.setCPUThrottlingRate), redraw and kept:
-// the interval between animation frames and the game's clock against the
-// wall's (without the time full-screen ads held the game), --autoplay-reps
-// times (0: none).
+// --seconds, --reps times in turn, medians; beside it the CPU of the page's
+// renderer process by thread (from /proc: the main thread, the drawing
+// worker, the rest) and of the GPU process, which composites. Then the
+// autoplay under a CPU --throttle times slower
+// (Emulation.setCPUThrottlingRate), page and kept: the interval between
+// animation frames and the game's clock against the wall's (without the time
+// full-screen ads held the game), --autoplay-reps times (0: none). Chromium
+// cannot slow a worker down (the call is for pages only), so for kept the
+// drawing worker's CPU a frame is given too: times the throttle, it is what
+// the worker would take on the slower CPU.
 //   taskset -c N node tools/web/bench_draw.mjs [--reps 5] [--seconds 10] [--throttle 4] [--autoplay-reps 1]
 // Needs a built bundle (tools/web/build.sh) and the browser test's packages
 // (tests/web/run.sh installs them).
 import { spawn } from 'node:child_process';
+import { readdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -51,6 +59,40 @@ img.onload = () => {
 img.src = '${png}';
 </script></body></html>`;
 
+// CPU seconds of each thread of the renderer and GPU processes, by kind:
+// main (the renderer's main thread), worker (dedicated workers), other.
+// Only one page is open at a time, so the other renderers stay idle.
+const TICK = 100;  // the kernel's clock ticks a second (getconf CLK_TCK)
+async function cpu() {
+  const out = { main: 0, worker: 0, other: 0, gpu: 0 };
+  for (const p of (await browserCdp.send('SystemInfo.getProcessInfo')).processInfo) {
+    if (p.type !== 'renderer' && p.type !== 'GPU') continue;
+    let tasks;
+    try {
+      tasks = readdirSync(`/proc/${p.id}/task`);
+    } catch {
+      continue;  // gone since
+    }
+    for (const t of tasks) {
+      let stat, comm;
+      try {
+        stat = readFileSync(`/proc/${p.id}/task/${t}/stat`, 'utf8');
+        comm = readFileSync(`/proc/${p.id}/task/${t}/comm`, 'utf8').trim();
+      } catch {
+        continue;
+      }
+      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const sec = (Number(f[11]) + Number(f[12])) / TICK;  // utime, stime
+      if (p.type === 'GPU') out.gpu += sec;
+      else if (String(t) === String(p.id)) out.main += sec;
+      else if (comm.startsWith('DedicatedWorker')) out.worker += sec;
+      else out.other += sec;
+    }
+  }
+  return out;
+}
+const cpuSince = (a, b, wall) => Object.fromEntries(Object.keys(a).map((k) => [k, (b[k] - a[k]) / wall]));
+
 const server = spawn(process.execPath, [path.join(repo, 'tools/web/serve.mjs'), dist, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
 const base = await new Promise((ok) => server.stdout.on('data', (t) => {
   const m = String(t).match(/(http:\/\/127\.0\.0\.1:\d+\/)/);
@@ -61,6 +103,8 @@ const browser = await chromium.launch({
   headless: true,
   args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
 });
+
+const browserCdp = await browser.newBrowserCDPSession();
 
 async function open(url, { throttleRate = 1, init, body } = {}) {
   const context = await browser.newContext({ viewport: { width: W, height: H } });
@@ -85,17 +129,18 @@ async function gameMenu(query) {
 
 async function menuShot() {
   const { context, page } = await gameMenu('');
-  const png = await page.evaluate(() => window.document.getElementById('game').toDataURL('image/png'));
+  const png = await page.screenshot({ type: 'png' });
   await context.close();
-  return png;
+  return 'data:image/png;base64,' + png.toString('base64');
 }
 
 // Main-thread work per wall second over `seconds`, and frames per second.
 async function measure(o, frames) {
-  const m0 = await metrics(o.cdp), f0 = await o.page.evaluate(frames), t0 = Date.now();
+  const m0 = await metrics(o.cdp), f0 = await o.page.evaluate(frames), c0 = await cpu(), t0 = Date.now();
   await o.page.waitForTimeout(seconds * 1000);
-  const m1 = await metrics(o.cdp), f1 = await o.page.evaluate(frames), wall = (Date.now() - t0) / 1000;
+  const m1 = await metrics(o.cdp), f1 = await o.page.evaluate(frames), c1 = await cpu(), wall = (Date.now() - t0) / 1000;
   return {
+    ...cpuSince(c0, c1, wall),
     task: (m1.TaskDuration - m0.TaskDuration) / wall,
     script: (m1.ScriptDuration - m0.ScriptDuration) / wall,
     fps: (f1.n - f0.n) / wall,
@@ -112,11 +157,12 @@ const pages = {
   },
   redraw: async () => ({ o: await gameMenu('&redrawall=1'), frames: gameFrames }),
   kept: async () => ({ o: await gameMenu(''), frames: gameFrames }),
+  page: async () => ({ o: await gameMenu('&draw=main'), frames: gameFrames }),
 };
 
 try {
   console.log(`Chromium ${browser.version()}, ${W} × ${H}, software drawing; ${reps} × ${seconds} s per page`);
-  const got = { floor: [], redraw: [], kept: [] };
+  const got = { floor: [], redraw: [], kept: [], page: [] };
   const names = Object.keys(pages);
   const png = reps > 0 ? await menuShot() : '';
   for (let r = 0; r < reps; ++r) {
@@ -133,13 +179,19 @@ try {
     const runs = got[name].map((x) => f(x.task)).join(' ');
     console.log(`  ${name.padEnd(7)} ${f(med(name, 'task'))} s/s  (runs ${runs}), script ${f(med(name, 'script'))} s/s, ` +
       `${f(med(name, 'fps'), 1)} frames/s` + (name === 'floor' ? '' : `, command replay ${f(med(name, 'replayMs'))} ms a frame`));
+    console.log(`  ${''.padEnd(7)} CPU s/s: renderer main thread ${f(med(name, 'main'))}, drawing worker ${f(med(name, 'worker'))}, ` +
+      `its other threads ${f(med(name, 'other'))}; GPU process ${f(med(name, 'gpu'))}; ` +
+      `all ${f(median(got[name].map((x) => x.main + x.worker + x.other + x.gpu)))}`);
   }
   const floor = med('floor', 'task');
   if (reps > 0) console.log(`  redraw ÷ floor ${f(med('redraw', 'task') / floor, 2)}, kept ÷ floor ${f(med('kept', 'task') / floor, 2)}, ` +
-    `redraw ÷ kept ${f(med('redraw', 'task') / med('kept', 'task'), 2)}`);
+    `redraw ÷ kept ${f(med('redraw', 'task') / med('kept', 'task'), 2)}, page ÷ floor ${f(med('page', 'task') / floor, 2)}`);
+  const all = (name) => median(got[name].map((x) => x.main + x.worker + x.other + x.gpu));
+  if (reps > 0) console.log(`  all CPU of the renderer and GPU processes: kept ÷ floor ${f(all('kept') / all('floor'), 2)}, ` +
+    `page ÷ floor ${f(all('page') / all('floor'), 2)}, kept ÷ page ${f(all('kept') / all('page'), 2)}`);
 
   for (let r = 0; r < autoplayReps; ++r) {
-    for (const [name, extra] of r % 2 ? [['kept', ''], ['redraw', '&redrawall=1']] : [['redraw', '&redrawall=1'], ['kept', '']]) {
+    for (const [name, extra] of r % 2 ? [['kept', ''], ['page', '&draw=main']] : [['page', '&draw=main'], ['kept', '']]) {
       // Animation frame times, from the page's first script on.
       const init = () => {
         window.rafTimes = [];
@@ -151,9 +203,9 @@ try {
       };
       const o = await open(base + '?autoplay=1&seed=7&end=stay&' + SIZE + extra, { throttleRate: throttle, init });
       await o.page.waitForFunction(() => window.bah && window.bah.firstFrameMs !== null, null, { timeout: 60000, polling: 200 });
-      const m0 = await metrics(o.cdp);
+      const m0 = await metrics(o.cdp), c0 = await cpu(), t0 = Date.now();
       await o.page.waitForFunction(() => window.bah.status().autoplayDoneAt >= 0 || window.bah.status().stuck !== '', null, { timeout: 900000, polling: 250 });
-      const m1 = await metrics(o.cdp);
+      const m1 = await metrics(o.cdp), c1 = await cpu(), cpuWall = (Date.now() - t0) / 1000;
       const res = await o.page.evaluate(() => {
         const s = window.bah.status();
         const first = window.bah.firstFrameMs;
@@ -161,7 +213,8 @@ try {
         const gaps = times.slice(1).map((t, n) => t - times[n]);
         return {
           game: s.t, wall: (performance.now() - first) / 1000, adHeld: s.adHeld, gaps, stuck: s.stuck,
-          replay: window.bah.replay.ms / window.bah.replay.frames, kept: window.bah.kept, engine: window.bah.frameStats(),
+          replay: window.bah.replay.ms / window.bah.replay.frames, frames: window.bah.replay.frames, refused: window.bah.replay.refused,
+          kept: window.bah.kept, engine: window.bah.frameStats(),
         };
       });
       await o.context.close();
@@ -175,6 +228,10 @@ try {
         `${f(res.game / res.wall)} with them (${f(res.game, 1)} s of game in ${f(res.wall, 1)} s)`);
       console.log(`  main-thread work ${f((m1.TaskDuration - m0.TaskDuration) / res.wall)} s/s; command replay ${f(res.replay)} ms a frame, ` +
         `engine.frame p50 ${f(res.engine.p50)} ms; kept picture drawn ${res.kept.drawn}, shown ${res.kept.shown}`);
+      const c = cpuSince(c0, c1, cpuWall);
+      console.log(`  CPU s/s: renderer main thread ${f(c.main)}, drawing worker ${f(c.worker)} ` +
+        `(${f((c.worker * cpuWall * 1000) / res.frames, 2)} ms a frame, ${f((throttle * c.worker * cpuWall * 1000) / res.frames, 1)} ms at ${throttle}× slower; ` +
+        `frames it was too far behind for: ${res.refused}), other threads ${f(c.other)}, GPU process ${f(c.gpu)}`);
     }
   }
 } finally {

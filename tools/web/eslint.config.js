@@ -10,6 +10,7 @@ export default [
   },
   {
     files: ['src/backends/web/page/*.js'],
+    ignores: ['src/backends/web/page/draw_worker.js'],
     ...js.configs.recommended,
     languageOptions: {
       ecmaVersion: 2022,
@@ -17,6 +18,12 @@ export default [
       // The emscripten module's object, made by the page and filled by build-a-house.js.
       globals: { ...globals.browser, Module: 'readonly' },
     },
+  },
+  {
+    // The drawing worker: a module run in a worker, no document.
+    files: ['src/backends/web/page/draw_worker.js'],
+    ...js.configs.recommended,
+    languageOptions: { ecmaVersion: 2022, sourceType: 'module', globals: { ...globals.worker } },
   },
   {
     // Emscripten's JS library: a script of functions copied into build-a-house.js.

@@ -2,7 +2,7 @@
 // module starts). Kept thin: what the calls do lives in the page.
 mergeInto(LibraryManager.library, {
   bah_js_draw: function (commands, count, text) {
-    Module.page.draw(commands >> 2, count, text);
+    return Module.page.draw(commands >> 2, count, text) ? 1 : 0;
   },
   bah_js_picture: function (id, name) {
     Module.page.picture(id, UTF8ToString(name));

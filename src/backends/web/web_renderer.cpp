@@ -73,10 +73,9 @@ void WebRenderer::pictureFailed(int id) {
 
 void WebRenderer::draw(Viewport target) {
   build(target);
-  bah_js_draw(cmd_.data(), static_cast<int>(cmd_.size()), text_.c_str());
-  handed_ = true;
+  handed_ = bah_js_draw(cmd_.data(), static_cast<int>(cmd_.size()), text_.c_str()) != 0;
   // Only commands the page replayed make its kept picture.
-  if (stats_.kept) kept_ = true, keptWidth_ = target_.width, keptHeight_ = target_.height;
+  if (handed_ && stats_.kept) kept_ = true, keptWidth_ = target_.width, keptHeight_ = target_.height;
 }
 
 void WebRenderer::build(Viewport target) {

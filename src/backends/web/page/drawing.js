@@ -1,103 +1,73 @@
-// The engine's command buffer replayed on the canvas, once a frame.
-// WebRenderer (web_renderer.cpp) writes it; the layout of each command is
-// commands.js, made by the build from tools/web/commands.json as the C++
-// writer's header is. What the engine found standing still is drawn between
-// keep-begin and keep-end into the kept picture, a second canvas of the
-// main one's size, and show-kept copies it onto the main one: whole, or a
-// box of it where something changed (the canvas keeps the rest from the
-// frame before).
+// Each frame's drawing commands (WebRenderer, web_renderer.cpp) to the
+// canvas. Where the browser can hand a canvas to a worker, the page does:
+// the commands and the rasters they draw for the first time are posted to
+// draw_worker.js, which replays them there, and the canvas's raster runs on
+// the worker's thread beside the next game frame on this one. Otherwise, or
+// with ?draw=main, they are replayed here (replay.js, the same code).
 import { preloadSounds } from './audio.js';
-import { CLEAR, IMAGE, KEEPBEGIN, KEEPEND, RECT, SHOWKEPT, TEXT } from './commands.js';
-import { decoder } from './files.js';
 import { keepOffline } from './offline.js';
-import { css, FONT, layout, raster, sweepRasters } from './pictures.js';
+import { raster, sweepRasters } from './pictures.js';
+import { Replayer, scan } from './replay.js';
 import { saveSettings } from './settings.js';
 import { preloadPictures, takeLines } from './startup.js';
-import { bah, canvas, ctx, run, screens, SWEEP_EVERY } from './state.js';
+import { bah, canvas, query, run, screens, surface, SWEEP_EVERY } from './state.js';
 
-// The kept picture: valid once drawn, until its canvas or the main one loses
-// its context. The module is told, so that its next frame draws it anew.
-const kept = { canvas: null, ctx: null, valid: false };
+// The most frames posted and not yet drawn: a worker further behind is not
+// handed the next one (the engine then draws the one after it whole), so
+// that what shows never lags the game by more than this.
+const MAX_BEHIND = 2;
+
 bah.kept = { drawn: 0, shown: 0, parts: 0, lost: 0 };  // frames that drew it, showed it whole, boxes of it shown, frames that found it lost
-bah.replay = { frames: 0, ms: 0 };             // the time spent replaying commands, for the benchmarks
+// The time spent on the commands in the page (replaying them, or posting
+// them), and in the worker, for the benchmarks; frames the worker was behind for.
+bah.replay = { frames: 0, ms: 0, workerMs: 0, refused: 0 };
+bah.drawsIn = null;  // 'worker' or 'page', from the first frame
 
-function loseKept() {
-  if (!kept.valid) return;
-  kept.valid = false;
-  ++bah.kept.lost;
+const keptLost = () => {
   if (run.running && !run.stopped) Module._bah_kept_lost();
-}
-canvas.addEventListener('contextlost', loseKept);
-canvas.addEventListener('contextrestored', () => states.delete(ctx));
+};
 
-// Both canvases are opaque, so drawing the kept picture over the main one
-// replaces every pixel: 'copy' gives the same bytes, but the canvas takes
-// 'source-over' of an opaque picture that covers it for a plain copy (0.08
-// against 0.49 ms at 1280 × 720).
-const KEPT_OP = 'source-over';
+let replayer = null;  // drawing here
+let worker = null;    // or there, once it is up
+let workerUp = false;
+let posted = 0, answered = 0;
+let font = null;      // the game's font, for the worker
 
-function keptContext(w, h) {
-  if (!kept.canvas) {
-    // A canvas of the document's, not an OffscreenCanvas: it sees the page's fonts.
-    kept.canvas = document.createElement('canvas');
-    kept.canvas.addEventListener('contextlost', loseKept);
-    kept.canvas.addEventListener('contextrestored', () => kept.ctx && states.delete(kept.ctx));
+// The worker is started at once, and takes the canvas at the first frame if
+// it is up by then: one that failed to load, or is slow to, leaves the page
+// drawing as before rather than a canvas no one draws on.
+if (canvas.transferControlToOffscreen && typeof OffscreenCanvas !== 'undefined' && typeof Worker !== 'undefined' && query.get('draw') !== 'main') {
+  try {
+    worker = new Worker(new URL('./draw_worker.js', import.meta.url), { type: 'module' });
+    worker.onmessage = (e) => answer(e.data);
+    worker.onerror = (e) => console.error('drawing worker: ' + (e.message || 'failed to load'));
+  } catch (e) {
+    console.error('drawing worker: ' + e.message);
+    worker = null;
   }
-  if (kept.canvas.width !== w || kept.canvas.height !== h) {
-    kept.canvas.width = w;
-    kept.canvas.height = h;
-  }
-  kept.ctx ??= kept.canvas.getContext('2d', { alpha: false });
-  return kept.ctx;
 }
 
-// Copies the kept picture's box x, y, w × h onto the main canvas, pixel for
-// pixel; false when there is none to show.
-function showKept(st, x, y, w, h) {
-  if (!kept.valid || kept.canvas.width !== canvas.width || kept.canvas.height !== canvas.height || (kept.ctx.isContextLost && kept.ctx.isContextLost())) {
-    loseKept();
-    return false;
+function chooseWhere() {
+  if (worker && workerUp) {
+    const offscreen = canvas.transferControlToOffscreen();
+    surface.inWorker = true;
+    worker.postMessage({ canvas: offscreen, font }, [offscreen]);
+    bah.drawsIn = 'worker';
+    return;
   }
-  transform(ctx, st, 1, 0, 0, 1, 0, 0);
-  alpha(ctx, st, 1);
-  ctx.globalCompositeOperation = KEPT_OP;
-  ctx.imageSmoothingEnabled = false;
-  if (x === 0 && y === 0 && w === canvas.width && h === canvas.height) {
-    ctx.drawImage(kept.canvas, 0, 0);
-    ++bah.kept.shown;
-  } else {
-    ctx.drawImage(kept.canvas, x, y, w, h, x, y, w, h);
-    ++bah.kept.parts;
-  }
-  ctx.imageSmoothingEnabled = true;
-  ctx.globalCompositeOperation = 'source-over';
-  return true;
+  if (worker) worker.terminate();
+  worker = null;
+  const ctx = canvas.getContext('2d', { alpha: false });
+  // The kept picture: a canvas of the document's, not an OffscreenCanvas: it sees the page's fonts.
+  replayer = new Replayer(ctx, () => document.createElement('canvas'), keptLost);
+  replayer.counts = bah.kept;
+  bah.drawsIn = 'page';
 }
 
-// Each context's state as last set, so that a command sets only what differs.
-// A canvas given a size, or a context restored, starts from the defaults again.
-const states = new WeakMap();
-function stateOf(g) {
-  let st = states.get(g);
-  if (!st || st.w !== g.canvas.width || st.h !== g.canvas.height) {
-    st = { m: [NaN, 0, 0, 0, 0, 0], alpha: NaN, fill: '', font: '', w: g.canvas.width, h: g.canvas.height };
-    g.textAlign = 'center';
-    g.textBaseline = 'middle';
-    states.set(g, st);
-  }
-  return st;
-}
-function transform(g, st, a, b, c, d, e, f) {
-  const m = st.m;
-  if (m[0] === a && m[1] === b && m[2] === c && m[3] === d && m[4] === e && m[5] === f) return;
-  m[0] = a, m[1] = b, m[2] = c, m[3] = d, m[4] = e, m[5] = f;
-  g.setTransform(a, b, c, d, e, f);
-}
-function alpha(g, st, a) {
-  if (st.alpha !== a) g.globalAlpha = st.alpha = a;
-}
-function fill(g, st, css) {
-  if (st.fill !== css) g.fillStyle = st.fill = css;
+// The game's font, which the page has loaded for itself (startup.js): a
+// worker sees only the fonts it adds.
+export function drawingFont(bytes) {
+  font = bytes.slice(0);
 }
 
 // Tests: window.bahGrab = {at: [frames], hold: [frames]}, set before the
@@ -107,140 +77,109 @@ function fill(g, st, css) {
 const grab = window.bahGrab ? { at: new Set(window.bahGrab.at || []), hold: new Set(window.bahGrab.hold || []) } : null;
 bah.grabbed = new Map();  // frame → {width, height, data, hash, kept: bah.kept as it was}
 bah.held = 0;
+// Tests: as if the canvas's context were lost; resolves once the game is told.
+let lossTold = null;
+bah.loseContext = () => {
+  if (!worker) {
+    canvas.dispatchEvent(new Event('contextlost'));
+    return Promise.resolve();
+  }
+  worker.postMessage({ loseContext: true });
+  return new Promise((ok) => (lossTold = ok));
+};
 bah.resume = () => {
   bah.held = 0;
   Module._bah_paused(0);
 };
 
-function grabFrame(frame) {
-  if (grab.at.has(frame)) {
-    const data = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
-    let hash = 0x811c9dc5;  // FNV-1a over the pixels, four bytes at a time
-    const words = new Uint32Array(data.buffer, data.byteOffset, data.byteLength >> 2);
-    for (let k = 0; k < words.length; ++k) hash = Math.imul(hash ^ words[k], 16777619);
-    bah.grabbed.set(frame, { width: canvas.width, height: canvas.height, data, hash: hash >>> 0, kept: { ...bah.kept } });
-  }
-  if (grab.hold.has(frame)) {
+function keepGrab(frame, width, height, data, kept) {
+  let hash = 0x811c9dc5;  // FNV-1a over the pixels, four bytes at a time
+  const words = new Uint32Array(data.buffer, data.byteOffset, data.byteLength >> 2);
+  for (let k = 0; k < words.length; ++k) hash = Math.imul(hash ^ words[k], 16777619);
+  bah.grabbed.set(frame, { width, height, data, hash: hash >>> 0, kept });
+}
+
+function holdAfter(frame) {
+  if (grab && grab.hold.has(frame)) {
     bah.held = frame;
     Module._bah_paused(1);
   }
 }
 
-export function draw(base, count, textPtr) {
-  takeLines();
-  const t0 = performance.now();
+// Once the first frame is on the canvas.
+function firstFrameShown() {
+  if (bah.firstFrameMs !== null) return;
+  bah.firstFrameMs = performance.now();
+  screens.loading.hidden = true;
+  preloadSounds();
+  preloadPictures();
+  setTimeout(keepOffline, 0);
+}
+
+// The worker's answer to a frame, or word that its kept picture was lost.
+function answer(m) {
+  if (m.up) return (workerUp = true);
+  if (m.lost) return keptLost();
+  if (m.lossTold) return lossTold && lossTold();
+  ++answered;
+  bah.replay.workerMs += m.ms;
+  Object.assign(bah.kept, m.kept);
+  if (m.grabbed) keepGrab(m.drawn, m.grabbed.width, m.grabbed.height, m.grabbed.data, m.kept);
+  firstFrameShown();
+}
+
+// Rasters the worker has, and those swept since the last frame.
+const sent = new Set();
+let dropped = [];
+
+function post(base, count, textPtr) {
   const I = Module.HEAP32, F = Module.HEAPF32, U8 = Module.HEAPU8;
   const end = base + count;
-  let i = base;
+  const fresh = [], moved = [];
+  const textEnd = scan(I, F, base, end, (pic, bucket, tint) => {
+    const r = raster(pic, bucket, tint);
+    if (!r || sent.has(r.key)) return;
+    // Made here (the pictures are the document's), drawn there.
+    const bitmap = r.canvas.transferToImageBitmap();
+    r.canvas = null;
+    sent.add(r.key);
+    fresh.push([r.key, bitmap, r.w, r.h]);
+    moved.push(bitmap);
+  });
+  const cmds = I.slice(base, end).buffer;
+  const text = U8.slice(textPtr, textPtr + textEnd).buffer;
+  const frame = run.frames;
+  worker.postMessage({ frame, width: surface.w, height: surface.h, cmds, text, rasters: fresh, drop: dropped, grab: !!grab && grab.at.has(frame) }, [cmds, text, ...moved]);
+  dropped = [];
+  ++posted;
+}
+
+// The engine's frame: false when the worker is too far behind to take it.
+export function draw(base, count, textPtr) {
+  takeLines();
+  if (!bah.drawsIn) chooseWhere();
+  if (worker && posted - answered >= MAX_BEHIND) {
+    ++bah.replay.refused;
+    return false;
+  }
+  const t0 = performance.now();
   ++run.frames;
-  let g = ctx;  // where the commands draw: the main canvas, or the kept picture
-  let st = stateOf(g);
-  while (i < end) {
-    switch (I[i]) {
-      case CLEAR.op:
-        transform(g, st, 1, 0, 0, 1, 0, 0);
-        alpha(g, st, 1);
-        fill(g, st, css(F[i + CLEAR.r], F[i + CLEAR.g], F[i + CLEAR.b]));
-        g.fillRect(0, 0, g.canvas.width, g.canvas.height);
-        i += CLEAR.size;
-        break;
-      case IMAGE.op: {
-        const a = Math.min(1, F[i + IMAGE.alpha]);
-        if (!(a > 0)) {
-          i += IMAGE.size;
-          break;
-        }
-        const tint = (Math.round(F[i + IMAGE.r] * 255) << 16) | (Math.round(F[i + IMAGE.g] * 255) << 8) | Math.round(F[i + IMAGE.b] * 255);
-        const r = raster(I[i + IMAGE.picture], I[i + IMAGE.bucket], tint & 0xffffff);
-        if (r) {
-          const su = F[i + IMAGE.u0] * r.w, sv = F[i + IMAGE.v0] * r.h;
-          const sw = (F[i + IMAGE.u1] - F[i + IMAGE.u0]) * r.w, sh = (F[i + IMAGE.v1] - F[i + IMAGE.v0]) * r.h;
-          if (sw > 0 && sh > 0) {
-            transform(g, st, F[i + IMAGE.m00], F[i + IMAGE.m10], F[i + IMAGE.m01], F[i + IMAGE.m11], F[i + IMAGE.tx], F[i + IMAGE.ty]);
-            alpha(g, st, a);
-            g.drawImage(r.canvas, su, sv, sw, sh, F[i + IMAGE.x], F[i + IMAGE.y], F[i + IMAGE.w], F[i + IMAGE.h]);
-          }
-        }
-        i += IMAGE.size;
-        break;
-      }
-      case TEXT.op: {
-        const a = Math.min(1, F[i + TEXT.alpha]);
-        const edge = F[i + TEXT.edge], edgeAlpha = Math.min(1, F[i + TEXT.edgeAlpha]);
-        if (!(a > 0) && !(edge > 0 && edgeAlpha > 0)) {
-          i += TEXT.size;
-          break;
-        }
-        const at = textPtr + I[i + TEXT.at];
-        const text = decoder.decode(U8.subarray(at, at + I[i + TEXT.length]));
-        const px = F[i + TEXT.px], wrap = F[i + TEXT.wrap];
-        transform(g, st, F[i + TEXT.m00], F[i + TEXT.m10], F[i + TEXT.m01], F[i + TEXT.m11], F[i + TEXT.tx], F[i + TEXT.ty]);
-        const font = 'bold ' + px + 'px ' + FONT;
-        if (st.font !== font) g.font = st.font = font;
-        // layout measures on the main canvas
-        const main = stateOf(ctx);
-        if (main.font !== font) ctx.font = main.font = font;
-        const lines = layout(text, px, wrap);
-        const step = px * 1.2;
-        const top = -(lines.length - 1) * step * 0.5;
-        // The letters' edge first, stroked twice its width so half shows round each letter.
-        if (edge > 0 && edgeAlpha > 0) {
-          alpha(g, st, edgeAlpha);
-          g.strokeStyle = css(F[i + TEXT.edgeR], F[i + TEXT.edgeG], F[i + TEXT.edgeB]);
-          g.lineWidth = edge * 2;
-          g.lineJoin = 'round';
-          lines.forEach((line, n) => g.strokeText(line, 0, top + n * step));
-        }
-        if (a > 0) {
-          alpha(g, st, a);
-          fill(g, st, css(F[i + TEXT.r], F[i + TEXT.g], F[i + TEXT.b]));
-          lines.forEach((line, n) => g.fillText(line, 0, top + n * step));
-        }
-        i += TEXT.size;
-        break;
-      }
-      case RECT.op: {
-        const a = Math.min(1, F[i + RECT.alpha]);
-        if (a > 0) {
-          transform(g, st, F[i + RECT.m00], F[i + RECT.m10], F[i + RECT.m01], F[i + RECT.m11], F[i + RECT.tx], F[i + RECT.ty]);
-          alpha(g, st, a);
-          fill(g, st, css(F[i + RECT.r], F[i + RECT.g], F[i + RECT.b]));
-          g.fillRect(F[i + RECT.x], F[i + RECT.y], F[i + RECT.w], F[i + RECT.h]);
-        }
-        i += RECT.size;
-        break;
-      }
-      case KEEPBEGIN.op:
-        g = keptContext(I[i + KEEPBEGIN.width], I[i + KEEPBEGIN.height]);
-        st = stateOf(g);
-        kept.valid = true;
-        ++bah.kept.drawn;
-        i += KEEPBEGIN.size;
-        break;
-      case KEEPEND.op:
-        g = ctx;
-        st = stateOf(g);
-        i += KEEPEND.size;
-        break;
-      case SHOWKEPT.op:
-        showKept(st, I[i + SHOWKEPT.x], I[i + SHOWKEPT.y], I[i + SHOWKEPT.w], I[i + SHOWKEPT.h]);
-        i += SHOWKEPT.size;
-        break;
-      default:
-        console.error('drawing: unknown command ' + I[i] + ' at ' + (i - base));
-        i = end;
+  if (worker) {
+    post(base, count, textPtr);
+  } else {
+    replayer.frame(Module.HEAP32, Module.HEAPF32, Module.HEAPU8, base, base + count, textPtr, raster);
+    if (grab && grab.at.has(run.frames)) {
+      const data = replayer.ctx.getImageData(0, 0, canvas.width, canvas.height).data;
+      keepGrab(run.frames, canvas.width, canvas.height, data, { ...bah.kept });
     }
+    firstFrameShown();
   }
   ++bah.replay.frames;
   bah.replay.ms += performance.now() - t0;
-  if (grab) grabFrame(run.frames);
-  if (bah.firstFrameMs === null) {
-    bah.firstFrameMs = performance.now();
-    screens.loading.hidden = true;
-    preloadSounds();
-    preloadPictures();
-    setTimeout(keepOffline, 0);
+  holdAfter(run.frames);
+  if (run.frames % SWEEP_EVERY === 0) {
+    for (const key of sweepRasters()) if (sent.delete(key)) dropped.push(key);
   }
-  if (run.frames % SWEEP_EVERY === 0) sweepRasters();
   if (run.frames % 30 === 0) saveSettings();
+  return true;
 }

@@ -1,5 +1,5 @@
 // Pointer, keys and the back gesture to the engine; the page's own gestures refused.
-import { canvas, run } from './state.js';
+import { canvas, run, surface } from './state.js';
 
 let owner = null;  // the pointer that pressed first owns the game's one pointer
 let last = { x: 0, y: 0 };
@@ -11,8 +11,8 @@ for (const type of ['pointerdown', 'keydown']) window.addEventListener(type, () 
 function toCanvas(e) {
   const r = canvas.getBoundingClientRect();
   return {
-    x: ((e.clientX - r.left) * canvas.width) / (r.width || 1),
-    y: ((e.clientY - r.top) * canvas.height) / (r.height || 1),
+    x: ((e.clientX - r.left) * surface.w) / (r.width || 1),
+    y: ((e.clientY - r.top) * surface.h) / (r.height || 1),
   };
 }
 

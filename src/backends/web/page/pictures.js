@@ -1,11 +1,11 @@
-// Pictures rasterised per size bucket, and text.
+// Pictures rasterised per size bucket.
 // Every picture is fetched as text: its size comes from the file as the SDL
 // back end reads it, and the Image is made from the same bytes. One that
 // failed on the network is fetched again at its next use (the engine asks
 // for a failed picture each time it would draw it).
 import { checkSize, failedFiles, load, LoadError, noteFailure, retryDue } from './files.js';
 import { loadFailed } from './startup.js';
-import { ASSETS, bah, ctx, MAX_SIDE, run, UNUSED_FRAMES } from './state.js';
+import { ASSETS, bah, MAX_SIDE, run, UNUSED_FRAMES } from './state.js';
 
 const pictureByName = new Map();  // name → {name, img, w, h, svg, failed, error, promise, text, askedAt, hurry}
 export const pictureById = [];    // engine's id → entry
@@ -162,48 +162,18 @@ export function raster(pic, bucket, tint) {
     g.globalCompositeOperation = 'destination-in';
     g.drawImage(p.img, 0, 0, w, h);
   }
-  r = { canvas: c, w, h, used: run.frames };
+  r = { key, canvas: c, w, h, used: run.frames };
   rasters.set(key, r);
   return r;
 }
 
+// Drops the rasters not drawn for a while; gives back their keys.
 export function sweepRasters() {
-  for (const [key, r] of rasters)
-    if (run.frames - r.used > UNUSED_FRAMES) rasters.delete(key);
-}
-
-// ------------------------------------------------------------ text
-export const FONT = '"BahFont", "Comic Neue", "Comic Sans MS", sans-serif';
-const layouts = new Map();  // text/px/wrap → lines
-
-export function layout(text, px, wrap) {
-  const key = px + '/' + wrap + '/' + text;
-  let lines = layouts.get(key);
-  if (lines) return lines;
-  lines = [];
-  for (const para of text.split('\n')) {
-    if (!(wrap > 0)) {
-      lines.push(para);
-      continue;
-    }
-    let line = '';
-    for (const word of para.split(' ')) {
-      const next = line ? line + ' ' + word : word;
-      if (line && ctx.measureText(next).width > wrap) {
-        lines.push(line);
-        line = word;
-      } else {
-        line = next;
-      }
-    }
-    lines.push(line);
+  const gone = [];
+  for (const [key, r] of rasters) {
+    if (run.frames - r.used <= UNUSED_FRAMES) continue;
+    rasters.delete(key);
+    gone.push(key);
   }
-  if (layouts.size > 512) layouts.clear();
-  layouts.set(key, lines);
-  return lines;
-}
-
-export function css(r, g, b) {
-  const c = (v) => Math.max(0, Math.min(255, Math.round(v * 255)));
-  return 'rgb(' + c(r) + ',' + c(g) + ',' + c(b) + ')';
+  return gone;
 }

@@ -1,12 +1,12 @@
 // The run: the assets into the engine's file system, the module, main, the stop screen.
 import { audio, soundPlay, soundStop } from './audio.js';
-import { draw } from './drawing.js';
+import { draw, drawingFont } from './drawing.js';
 import { assetSizes, checkSize, decoder, fetchBody, load, LoadError } from './files.js';
 import { backTrapped } from './input.js';
 import { workers } from './offline.js';
 import { loadPicture, pictureById, tellPicture } from './pictures.js';
 import { loadSettings, saveSettings } from './settings.js';
-import { ASSETS, bah, canvas, MODULE_CODE, run, screens } from './state.js';
+import { ASSETS, bah, canvas, MODULE_CODE, run, screens, surface } from './state.js';
 import { fit, insets, lockLandscape, pauseIfAway } from './window.js';
 import { show, showPlain } from './words.js';
 
@@ -140,6 +140,7 @@ async function loadAssets() {
   const fontFile = ASSETS + 'fonts/ComicNeue-Bold.otf';
   const font = (bytes, again) => {
     checkSize('fonts/ComicNeue-Bold.otf', bytes.byteLength, again);
+    drawingFont(bytes);
     return new FontFace('BahFont', bytes, { weight: 'bold' }).load();
   };
   const jobs = [
@@ -195,7 +196,7 @@ function start() {
     fit();
     run.running = true;
     bah.startup.main = performance.now();
-    Module.callMain([location.search, String(canvas.width), String(canvas.height), ...insets.map(String)]);
+    Module.callMain([location.search, String(surface.w), String(surface.h), ...insets.map(String)]);
     if (!run.stopped) pauseIfAway();
   });
 }

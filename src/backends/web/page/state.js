@@ -29,7 +29,9 @@ export const fixedH = parseInt(query.get('h') || '0', 10) || 0;
 export const givenInsets = (query.get('insets') || '').split(',').map(Number);
 
 export const canvas = document.getElementById('game');
-export const ctx = canvas.getContext('2d', { alpha: false });
+// The canvas's size in its own pixels (fit sets it). A canvas handed to the
+// drawing worker is given its size there, with each frame.
+export const surface = { w: canvas.width, h: canvas.height, inWorker: false };
 export const screens = {
   loading: document.getElementById('loading'),
   turn: document.getElementById('turn'),

@@ -2,7 +2,7 @@
 import { audio } from './audio.js';
 import { release } from './input.js';
 import { saveSettings } from './settings.js';
-import { canvas, fixedH, fixedW, givenInsets, MAX_DPR, MAX_SIDE, run, screens } from './state.js';
+import { canvas, fixedH, fixedW, givenInsets, MAX_DPR, MAX_SIDE, run, screens, surface } from './state.js';
 
 let portrait = false;
 export let insets = [0, 0, 0, 0];  // left, top, right, bottom in canvas pixels
@@ -55,8 +55,12 @@ export function fit() {
   }
   w = Math.max(1, w);
   h = Math.max(1, h);
-  if (canvas.width !== w) canvas.width = w;
-  if (canvas.height !== h) canvas.height = h;
+  surface.w = w;
+  surface.h = h;
+  if (!surface.inWorker) {
+    if (canvas.width !== w) canvas.width = w;
+    if (canvas.height !== h) canvas.height = h;
+  }
   canvas.style.width = cssW + 'px';
   canvas.style.height = cssH + 'px';
   const left = (vw - cssW) / 2, top = (vh - cssH) / 2;

@@ -1,0 +1,270 @@
+// The engine's command buffer replayed on a 2D canvas: the page's own
+// canvas, or the one it handed to the drawing worker (draw_worker.js). No
+// document here, so both can run it. The layout of each command is
+// commands.js, made by the build from tools/web/commands.json as the C++
+// writer's header is. What the engine found standing still is drawn between
+// keep-begin and keep-end into the kept picture, a second canvas of the
+// main one's size, and show-kept copies it onto the main one: whole, or a
+// box of it where something changed (the canvas keeps the rest from the
+// frame before).
+import { CLEAR, IMAGE, KEEPBEGIN, KEEPEND, RECT, SHOWKEPT, TEXT } from './commands.js';
+
+export const FONT = '"BahFont", "Comic Neue", "Comic Sans MS", sans-serif';
+const decoder = new TextDecoder();
+
+// Both canvases are opaque, so drawing the kept picture over the main one
+// replaces every pixel: 'copy' gives the same bytes, but the canvas takes
+// 'source-over' of an opaque picture that covers it for a plain copy (0.08
+// against 0.49 ms at 1280 × 720).
+const KEPT_OP = 'source-over';
+
+export function css(r, g, b) {
+  const c = (v) => Math.max(0, Math.min(255, Math.round(v * 255)));
+  return 'rgb(' + c(r) + ',' + c(g) + ',' + c(b) + ')';
+}
+
+export class Replayer {
+  // ctx: the 2D context drawn on. makeKept(): a canvas for the kept picture,
+  // one that sees the fonts ctx sees. lost(): the kept picture is gone (its
+  // context, or the main one's, was lost); the engine must draw it anew.
+  constructor(ctx, makeKept, lost) {
+    this.ctx = ctx;
+    this.makeKept = makeKept;
+    this.lost = lost;
+    this.kept = { canvas: null, ctx: null, valid: false };
+    this.counts = { drawn: 0, shown: 0, parts: 0, lost: 0 };  // frames that drew it, showed it whole, boxes of it shown, frames that found it lost
+    // Each context's state as last set, so that a command sets only what
+    // differs. A canvas given a size, or a context restored, starts from the
+    // defaults again.
+    this.states = new WeakMap();
+    this.layouts = new Map();  // text/px/wrap → lines
+    const canvas = ctx.canvas;
+    canvas.addEventListener('contextlost', () => this.loseKept());
+    canvas.addEventListener('contextrestored', () => this.states.delete(ctx));
+  }
+
+  loseKept() {
+    if (!this.kept.valid) return;
+    this.kept.valid = false;
+    ++this.counts.lost;
+    this.lost();
+  }
+
+  keptContext(w, h) {
+    const kept = this.kept;
+    if (!kept.canvas) {
+      kept.canvas = this.makeKept();
+      kept.canvas.addEventListener('contextlost', () => this.loseKept());
+      kept.canvas.addEventListener('contextrestored', () => kept.ctx && this.states.delete(kept.ctx));
+    }
+    if (kept.canvas.width !== w || kept.canvas.height !== h) {
+      kept.canvas.width = w;
+      kept.canvas.height = h;
+    }
+    kept.ctx ??= kept.canvas.getContext('2d', { alpha: false });
+    return kept.ctx;
+  }
+
+  // Copies the kept picture's box x, y, w × h onto the main canvas, pixel for
+  // pixel; false when there is none to show.
+  showKept(st, x, y, w, h) {
+    const { kept, ctx } = this, canvas = ctx.canvas;
+    if (!kept.valid || kept.canvas.width !== canvas.width || kept.canvas.height !== canvas.height || (kept.ctx.isContextLost && kept.ctx.isContextLost())) {
+      this.loseKept();
+      return false;
+    }
+    transform(ctx, st, 1, 0, 0, 1, 0, 0);
+    alpha(ctx, st, 1);
+    ctx.globalCompositeOperation = KEPT_OP;
+    ctx.imageSmoothingEnabled = false;
+    if (x === 0 && y === 0 && w === canvas.width && h === canvas.height) {
+      ctx.drawImage(kept.canvas, 0, 0);
+      ++this.counts.shown;
+    } else {
+      ctx.drawImage(kept.canvas, x, y, w, h, x, y, w, h);
+      ++this.counts.parts;
+    }
+    ctx.imageSmoothingEnabled = true;
+    ctx.globalCompositeOperation = 'source-over';
+    return true;
+  }
+
+  stateOf(g) {
+    let st = this.states.get(g);
+    if (!st || st.w !== g.canvas.width || st.h !== g.canvas.height) {
+      st = { m: [NaN, 0, 0, 0, 0, 0], alpha: NaN, fill: '', font: '', w: g.canvas.width, h: g.canvas.height };
+      g.textAlign = 'center';
+      g.textBaseline = 'middle';
+      this.states.set(g, st);
+    }
+    return st;
+  }
+
+  // A text's lines, wrapped at `wrap` pixels (none: its own line breaks
+  // only), measured in the font the main context is set to.
+  layout(text, px, wrap) {
+    const key = px + '/' + wrap + '/' + text;
+    let lines = this.layouts.get(key);
+    if (lines) return lines;
+    lines = [];
+    for (const para of text.split('\n')) {
+      if (!(wrap > 0)) {
+        lines.push(para);
+        continue;
+      }
+      let line = '';
+      for (const word of para.split(' ')) {
+        const next = line ? line + ' ' + word : word;
+        if (line && this.ctx.measureText(next).width > wrap) {
+          lines.push(line);
+          line = word;
+        } else {
+          line = next;
+        }
+      }
+      lines.push(line);
+    }
+    if (this.layouts.size > 512) this.layouts.clear();
+    this.layouts.set(key, lines);
+    return lines;
+  }
+
+  // The commands I[base, end) (F: the same words as floats), their texts in
+  // U8 from textBase; raster(picture, bucket, tint) is what an image draws,
+  // {canvas, w, h}, or null while it is not there.
+  frame(I, F, U8, base, end, textBase, raster) {
+    const ctx = this.ctx;
+    let g = ctx;  // where the commands draw: the main canvas, or the kept picture
+    let st = this.stateOf(g);
+    let i = base;
+    while (i < end) {
+      switch (I[i]) {
+        case CLEAR.op:
+          transform(g, st, 1, 0, 0, 1, 0, 0);
+          alpha(g, st, 1);
+          fill(g, st, css(F[i + CLEAR.r], F[i + CLEAR.g], F[i + CLEAR.b]));
+          g.fillRect(0, 0, g.canvas.width, g.canvas.height);
+          i += CLEAR.size;
+          break;
+        case IMAGE.op: {
+          const a = Math.min(1, F[i + IMAGE.alpha]);
+          if (!(a > 0)) {
+            i += IMAGE.size;
+            break;
+          }
+          const r = raster(I[i + IMAGE.picture], I[i + IMAGE.bucket], tintOf(F, i));
+          if (r) {
+            const su = F[i + IMAGE.u0] * r.w, sv = F[i + IMAGE.v0] * r.h;
+            const sw = (F[i + IMAGE.u1] - F[i + IMAGE.u0]) * r.w, sh = (F[i + IMAGE.v1] - F[i + IMAGE.v0]) * r.h;
+            if (sw > 0 && sh > 0) {
+              transform(g, st, F[i + IMAGE.m00], F[i + IMAGE.m10], F[i + IMAGE.m01], F[i + IMAGE.m11], F[i + IMAGE.tx], F[i + IMAGE.ty]);
+              alpha(g, st, a);
+              g.drawImage(r.canvas, su, sv, sw, sh, F[i + IMAGE.x], F[i + IMAGE.y], F[i + IMAGE.w], F[i + IMAGE.h]);
+            }
+          }
+          i += IMAGE.size;
+          break;
+        }
+        case TEXT.op: {
+          const a = Math.min(1, F[i + TEXT.alpha]);
+          const edge = F[i + TEXT.edge], edgeAlpha = Math.min(1, F[i + TEXT.edgeAlpha]);
+          if (!(a > 0) && !(edge > 0 && edgeAlpha > 0)) {
+            i += TEXT.size;
+            break;
+          }
+          const at = textBase + I[i + TEXT.at];
+          const text = decoder.decode(U8.subarray(at, at + I[i + TEXT.length]));
+          const px = F[i + TEXT.px], wrap = F[i + TEXT.wrap];
+          transform(g, st, F[i + TEXT.m00], F[i + TEXT.m10], F[i + TEXT.m01], F[i + TEXT.m11], F[i + TEXT.tx], F[i + TEXT.ty]);
+          const font = 'bold ' + px + 'px ' + FONT;
+          if (st.font !== font) g.font = st.font = font;
+          // layout measures on the main canvas
+          const main = this.stateOf(ctx);
+          if (main.font !== font) ctx.font = main.font = font;
+          const lines = this.layout(text, px, wrap);
+          const step = px * 1.2;
+          const top = -(lines.length - 1) * step * 0.5;
+          // The letters' edge first, stroked twice its width so half shows round each letter.
+          if (edge > 0 && edgeAlpha > 0) {
+            alpha(g, st, edgeAlpha);
+            g.strokeStyle = css(F[i + TEXT.edgeR], F[i + TEXT.edgeG], F[i + TEXT.edgeB]);
+            g.lineWidth = edge * 2;
+            g.lineJoin = 'round';
+            lines.forEach((line, n) => g.strokeText(line, 0, top + n * step));
+          }
+          if (a > 0) {
+            alpha(g, st, a);
+            fill(g, st, css(F[i + TEXT.r], F[i + TEXT.g], F[i + TEXT.b]));
+            lines.forEach((line, n) => g.fillText(line, 0, top + n * step));
+          }
+          i += TEXT.size;
+          break;
+        }
+        case RECT.op: {
+          const a = Math.min(1, F[i + RECT.alpha]);
+          if (a > 0) {
+            transform(g, st, F[i + RECT.m00], F[i + RECT.m10], F[i + RECT.m01], F[i + RECT.m11], F[i + RECT.tx], F[i + RECT.ty]);
+            alpha(g, st, a);
+            fill(g, st, css(F[i + RECT.r], F[i + RECT.g], F[i + RECT.b]));
+            g.fillRect(F[i + RECT.x], F[i + RECT.y], F[i + RECT.w], F[i + RECT.h]);
+          }
+          i += RECT.size;
+          break;
+        }
+        case KEEPBEGIN.op:
+          g = this.keptContext(I[i + KEEPBEGIN.width], I[i + KEEPBEGIN.height]);
+          st = this.stateOf(g);
+          this.kept.valid = true;
+          ++this.counts.drawn;
+          i += KEEPBEGIN.size;
+          break;
+        case KEEPEND.op:
+          g = ctx;
+          st = this.stateOf(g);
+          i += KEEPEND.size;
+          break;
+        case SHOWKEPT.op:
+          this.showKept(st, I[i + SHOWKEPT.x], I[i + SHOWKEPT.y], I[i + SHOWKEPT.w], I[i + SHOWKEPT.h]);
+          i += SHOWKEPT.size;
+          break;
+        default:
+          console.error('drawing: unknown command ' + I[i] + ' at ' + (i - base));
+          i = end;
+      }
+    }
+  }
+}
+
+// The colour an image command tints its picture by, as 0xRRGGBB.
+export function tintOf(F, i) {
+  return ((Math.round(F[i + IMAGE.r] * 255) << 16) | (Math.round(F[i + IMAGE.g] * 255) << 8) | Math.round(F[i + IMAGE.b] * 255)) & 0xffffff;
+}
+
+// Calls use(picture, bucket, tint) for each picture the commands I[base, end)
+// draw; gives back how many bytes of their texts they use.
+const SIZES = new Map([CLEAR, IMAGE, TEXT, RECT, KEEPBEGIN, KEEPEND, SHOWKEPT].map((c) => [c.op, c.size]));
+export function scan(I, F, base, end, use) {
+  let textEnd = 0;
+  for (let i = base; i < end; ) {
+    const op = I[i];
+    if (op === IMAGE.op && Math.min(1, F[i + IMAGE.alpha]) > 0) use(I[i + IMAGE.picture], I[i + IMAGE.bucket], tintOf(F, i));
+    else if (op === TEXT.op) textEnd = Math.max(textEnd, I[i + TEXT.at] + I[i + TEXT.length]);
+    const size = SIZES.get(op);
+    if (!size) break;
+    i += size;
+  }
+  return textEnd;
+}
+
+function transform(g, st, a, b, c, d, e, f) {
+  const m = st.m;
+  if (m[0] === a && m[1] === b && m[2] === c && m[3] === d && m[4] === e && m[5] === f) return;
+  m[0] = a, m[1] = b, m[2] = c, m[3] = d, m[4] = e, m[5] = f;
+  g.setTransform(a, b, c, d, e, f);
+}
+function alpha(g, st, a) {
+  if (st.alpha !== a) g.globalAlpha = st.alpha = a;
+}
+function fill(g, st, css) {
+  if (st.fill !== css) g.fillStyle = st.fill = css;
+}
