@@ -645,6 +645,7 @@ describe('on a home screen', { concurrency: true }, () => {
     // The first visit's house is kept beside the settings and stands on the street.
     await assertNativeRun(await playToEnd(page), { houses: 1 });
     assert.deepEqual(network, [], 'everything came from the cache');
+    assert.equal(await page.evaluate(() => window.bah.drawsIn), 'worker', 'the drawing worker came from the cache too');
     assert.deepEqual(problems, []);
     await context.close();
   });

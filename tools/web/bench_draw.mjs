@@ -13,10 +13,13 @@
 // autoplay under a CPU --throttle times slower
 // (Emulation.setCPUThrottlingRate), page and kept: the interval between
 // animation frames and the game's clock against the wall's (without the time
-// full-screen ads held the game), --autoplay-reps times (0: none). Chromium
-// cannot slow a worker down (the call is for pages only), so for kept the
-// drawing worker's CPU a frame is given too: times the throttle, it is what
-// the worker would take on the slower CPU.
+// full-screen ads held the game), and the interval between frames drawn
+// (as the worker answered each; a frame it was behind for is not drawn),
+// --autoplay-reps times (0: none). Chromium
+// cannot slow a worker down (the call is for pages only), so the page's
+// drawing worker is made to take --slow-worker times as long over each frame
+// itself (window.bahSlowDrawing; by default the throttle, 1: not slowed),
+// and its CPU a frame is given too.
 //   taskset -c N node tools/web/bench_draw.mjs [--reps 5] [--seconds 10] [--throttle 4] [--autoplay-reps 1]
 // Needs a built bundle (tools/web/build.sh) and the browser test's packages
 // (tests/web/run.sh installs them).
@@ -32,6 +35,7 @@ const { chromium } = createRequire(path.join(repo, 'tests/web/package.json'))('p
 const arg = (name, dflt) => (process.argv.includes(name) ? Number(process.argv[process.argv.indexOf(name) + 1]) : dflt);
 const reps = arg('--reps', 5), seconds = arg('--seconds', 10), throttle = arg('--throttle', 4);
 const autoplayReps = arg('--autoplay-reps', 1);
+const slowWorker = arg('--slow-worker', throttle);
 const W = 1280, H = 720;
 const SIZE = `w=${W}&h=${H}`;
 
@@ -106,13 +110,13 @@ const browser = await chromium.launch({
 
 const browserCdp = await browser.newBrowserCDPSession();
 
-async function open(url, { throttleRate = 1, init, body } = {}) {
+async function open(url, { throttleRate = 1, init, initArg, body } = {}) {
   const context = await browser.newContext({ viewport: { width: W, height: H } });
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   await cdp.send('Performance.enable');
   if (throttleRate > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttleRate });
-  if (init) await page.addInitScript(init);
+  if (init) await page.addInitScript(init, initArg);
   if (body) await page.route(url, (r) => r.fulfill({ contentType: 'text/html', body }));
   await page.goto(url);
   return { context, page, cdp };
@@ -193,7 +197,9 @@ try {
   for (let r = 0; r < autoplayReps; ++r) {
     for (const [name, extra] of r % 2 ? [['kept', ''], ['page', '&draw=main']] : [['page', '&draw=main'], ['kept', '']]) {
       // Animation frame times, from the page's first script on.
-      const init = () => {
+      const init = (slow) => {
+        window.bahSlowDrawing = slow;
+        window.bahDrawnTimes = [];
         window.rafTimes = [];
         const tick = (t) => {
           window.rafTimes.push(t);
@@ -201,7 +207,7 @@ try {
         };
         window.requestAnimationFrame(tick);
       };
-      const o = await open(base + '?autoplay=1&seed=7&end=stay&' + SIZE + extra, { throttleRate: throttle, init });
+      const o = await open(base + '?autoplay=1&seed=7&end=stay&' + SIZE + extra, { throttleRate: throttle, init, initArg: slowWorker });
       await o.page.waitForFunction(() => window.bah && window.bah.firstFrameMs !== null, null, { timeout: 60000, polling: 200 });
       const m0 = await metrics(o.cdp), c0 = await cpu(), t0 = Date.now();
       await o.page.waitForFunction(() => window.bah.status().autoplayDoneAt >= 0 || window.bah.status().stuck !== '', null, { timeout: 900000, polling: 250 });
@@ -211,18 +217,24 @@ try {
         const first = window.bah.firstFrameMs;
         const times = window.rafTimes.filter((t) => t >= first);
         const gaps = times.slice(1).map((t, n) => t - times[n]);
+        const drawn = window.bahDrawnTimes.filter((t) => t >= first);
+        const drawnGaps = drawn.slice(1).map((t, n) => t - drawn[n]);
         return {
-          game: s.t, wall: (performance.now() - first) / 1000, adHeld: s.adHeld, gaps, stuck: s.stuck,
+          game: s.t, wall: (performance.now() - first) / 1000, adHeld: s.adHeld, gaps, drawnGaps, stuck: s.stuck,
           replay: window.bah.replay.ms / window.bah.replay.frames, frames: window.bah.replay.frames, refused: window.bah.replay.refused,
           kept: window.bah.kept, engine: window.bah.frameStats(),
         };
       });
       await o.context.close();
-      console.log(`\nautoplay at ${throttle}× slower CPU, ${name}${res.stuck ? ' (STUCK: ' + res.stuck + ')' : ''}:`);
+      console.log(`\nautoplay at ${throttle}× slower CPU, ${name}${name === 'kept' ? `, the worker ${slowWorker}× slower` : ''}${res.stuck ? ' (STUCK: ' + res.stuck + ')' : ''}:`);
       console.log(`  frame interval p50 ${f(quantile(res.gaps, 0.5), 1)} ms, p95 ${f(quantile(res.gaps, 0.95), 1)} ms, ` +
         `p99 ${f(quantile(res.gaps, 0.99), 1)} ms over ${res.gaps.length} frames; ` +
         `over 20 ms: ${f((100 * res.gaps.filter((g) => g > 20).length) / res.gaps.length, 1)} %, over 100 ms: ${res.gaps.filter((g) => g > 100).length}, ` +
         `longest ${f(Math.max(...res.gaps), 0)} ms`);
+      // What shows: a frame the worker was too far behind for is not drawn.
+      const dg = res.drawnGaps;
+      console.log(`  frames drawn: interval p50 ${f(quantile(dg, 0.5), 1)} ms, p95 ${f(quantile(dg, 0.95), 1)} ms, p99 ${f(quantile(dg, 0.99), 1)} ms ` +
+        `over ${dg.length} frames; over 20 ms: ${f((100 * dg.filter((g) => g > 20).length) / dg.length, 1)} %`);
       // While a full-screen ad is up the game's clock stands still, as it should.
       console.log(`  game clock ÷ wall clock ${f(res.game / (res.wall - res.adHeld))} leaving out the ads' ${f(res.adHeld, 2)} s, ` +
         `${f(res.game / res.wall)} with them (${f(res.game, 1)} s of game in ${f(res.wall, 1)} s)`);
@@ -230,7 +242,7 @@ try {
         `engine.frame p50 ${f(res.engine.p50)} ms; kept picture drawn ${res.kept.drawn}, shown ${res.kept.shown}`);
       const c = cpuSince(c0, c1, cpuWall);
       console.log(`  CPU s/s: renderer main thread ${f(c.main)}, drawing worker ${f(c.worker)} ` +
-        `(${f((c.worker * cpuWall * 1000) / res.frames, 2)} ms a frame, ${f((throttle * c.worker * cpuWall * 1000) / res.frames, 1)} ms at ${throttle}× slower; ` +
+        `(${f((c.worker * cpuWall * 1000) / res.frames, 2)} ms a frame; ` +
         `frames it was too far behind for: ${res.refused}), other threads ${f(c.other)}, GPU process ${f(c.gpu)}`);
     }
   }

@@ -195,7 +195,7 @@ void tick() {
   }
   if (g.stopped) return;
   std::fflush(nullptr);  // log and trace lines reach the page every frame
-  g.view->draw(g.viewport);
+  if (bah_js_can_draw()) g.view->draw(g.viewport);
   if (g.device.takeLandscapeWish()) bah_js_lock_landscape();
 }
 

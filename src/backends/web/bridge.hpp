@@ -5,9 +5,11 @@
 
 extern "C" {
 // One frame of drawing commands (the layout: tools/web/commands.json); `text`
-// holds the bytes the text commands point into. 0: the page did not take this
-// frame (its drawing is behind), so the canvas does not show it.
-int bah_js_draw(const std::int32_t* commands, int count, const char* text);
+// holds the bytes the text commands point into.
+void bah_js_draw(const std::int32_t* commands, int count, const char* text);
+// 0: the page's drawing is behind, so this frame is not drawn; the next one
+// drawn paints what changed since the last.
+int bah_js_can_draw();
 // Starts loading sprites/NAME as picture `id`; the page answers through
 // bah_picture_ready or bah_picture_failed. Asked again for a failed picture
 // at each use; bah_picture_ready may then still come.

@@ -2,7 +2,10 @@
 // module starts). Kept thin: what the calls do lives in the page.
 mergeInto(LibraryManager.library, {
   bah_js_draw: function (commands, count, text) {
-    return Module.page.draw(commands >> 2, count, text) ? 1 : 0;
+    Module.page.draw(commands >> 2, count, text);
+  },
+  bah_js_can_draw: function () {
+    return Module.page.canDraw() ? 1 : 0;
   },
   bah_js_picture: function (id, name) {
     Module.page.picture(id, UTF8ToString(name));

@@ -73,9 +73,10 @@ void WebRenderer::pictureFailed(int id) {
 
 void WebRenderer::draw(Viewport target) {
   build(target);
-  handed_ = bah_js_draw(cmd_.data(), static_cast<int>(cmd_.size()), text_.c_str()) != 0;
+  bah_js_draw(cmd_.data(), static_cast<int>(cmd_.size()), text_.c_str());
+  handed_ = true;
   // Only commands the page replayed make its kept picture.
-  if (handed_ && stats_.kept) kept_ = true, keptWidth_ = target_.width, keptHeight_ = target_.height;
+  if (stats_.kept) kept_ = true, keptWidth_ = target_.width, keptHeight_ = target_.height;
 }
 
 void WebRenderer::build(Viewport target) {

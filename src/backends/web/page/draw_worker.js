@@ -7,6 +7,7 @@
 import { Replayer } from './replay.js';
 
 let replayer = null;
+let slow = 1;  // benchmarks: each frame made to take this many times its time (see drawing.js)
 const rasters = new Map();  // the page's raster key → {canvas: an ImageBitmap, w, h}
 let fontReady = null;       // the font's load, which the first frame waits for
 const queue = [];
@@ -30,6 +31,12 @@ function drawFrame(m) {
   } catch (err) {
     // Answered all the same: the page waits for each frame's answer.
     console.error('drawing worker: frame ' + m.frame + ': ' + err.message);
+  }
+  if (slow > 1) {
+    // The canvas rasterises what was drawn when read: so the raster is timed too.
+    replayer.ctx.getImageData(0, 0, 1, 1);
+    const until = t0 + (performance.now() - t0) * slow;
+    while (performance.now() < until);
   }
   const reply = { drawn: m.frame, ms: performance.now() - t0, kept: { ...replayer.counts } };
   if (m.grab) {
@@ -55,6 +62,7 @@ onmessage = (e) => {
   if (m.canvas) {
     const ctx = m.canvas.getContext('2d', { alpha: false });
     replayer = new Replayer(ctx, () => new OffscreenCanvas(1, 1), () => postMessage({ lost: true }));
+    slow = m.slow > 1 ? m.slow : 1;
     // The page has the font already; a worker sees only the fonts it adds itself.
     const face = m.font && typeof FontFace !== 'undefined' && self.fonts ? new FontFace('BahFont', m.font, { weight: 'bold' }) : null;
     fontReady = face

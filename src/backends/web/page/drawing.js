@@ -12,9 +12,9 @@ import { saveSettings } from './settings.js';
 import { preloadPictures, takeLines } from './startup.js';
 import { bah, canvas, query, run, screens, surface, SWEEP_EVERY } from './state.js';
 
-// The most frames posted and not yet drawn: a worker further behind is not
-// handed the next one (the engine then draws the one after it whole), so
-// that what shows never lags the game by more than this.
+// The most frames posted and not yet drawn: while the worker is this far
+// behind the engine draws no frame, so that what shows never lags the game
+// by more than this.
 const MAX_BEHIND = 2;
 
 bah.kept = { drawn: 0, shown: 0, parts: 0, lost: 0 };  // frames that drew it, showed it whole, boxes of it shown, frames that found it lost
@@ -32,6 +32,14 @@ let worker = null;    // or there, once it is up
 let workerUp = false;
 let posted = 0, answered = 0;
 let font = null;      // the game's font, for the worker
+
+// Benchmarks: window.bahSlowDrawing = K, set before the page's script runs,
+// makes the worker take K times as long over each frame (its raster
+// included), as a K times slower core would: the browser's CPU throttling
+// slows only the page's main thread. window.bahDrawnTimes = [], set so,
+// gets the time each frame was drawn (performance.now, as the worker's
+// answer came, or as the page drew it).
+const drawnTimes = Array.isArray(window.bahDrawnTimes) ? window.bahDrawnTimes : null;
 
 // The worker is started at once, and takes the canvas at the first frame if
 // it is up by then: one that failed to load, or is slow to, leaves the page
@@ -51,7 +59,7 @@ function chooseWhere() {
   if (worker && workerUp) {
     const offscreen = canvas.transferControlToOffscreen();
     surface.inWorker = true;
-    worker.postMessage({ canvas: offscreen, font }, [offscreen]);
+    worker.postMessage({ canvas: offscreen, font, slow: window.bahSlowDrawing }, [offscreen]);
     bah.drawsIn = 'worker';
     return;
   }
@@ -122,6 +130,7 @@ function answer(m) {
   if (m.lost) return keptLost();
   if (m.lossTold) return lossTold && lossTold();
   ++answered;
+  if (drawnTimes) drawnTimes.push(performance.now());
   bah.replay.workerMs += m.ms;
   Object.assign(bah.kept, m.kept);
   if (m.grabbed) keepGrab(m.drawn, m.grabbed.width, m.grabbed.height, m.grabbed.data, m.kept);
@@ -154,20 +163,27 @@ function post(base, count, textPtr) {
   ++posted;
 }
 
-// The engine's frame: false when the worker is too far behind to take it.
+// Whether the engine should draw this frame: not while the worker is too far
+// behind (the game goes on; the next frame drawn paints what changed since
+// the last one drawn).
+export function canDraw() {
+  if (!worker || posted - answered < MAX_BEHIND) return true;
+  takeLines();
+  ++bah.replay.refused;
+  return false;
+}
+
+// The engine's frame.
 export function draw(base, count, textPtr) {
   takeLines();
   if (!bah.drawsIn) chooseWhere();
-  if (worker && posted - answered >= MAX_BEHIND) {
-    ++bah.replay.refused;
-    return false;
-  }
   const t0 = performance.now();
   ++run.frames;
   if (worker) {
     post(base, count, textPtr);
   } else {
     replayer.frame(Module.HEAP32, Module.HEAPF32, Module.HEAPU8, base, base + count, textPtr, raster);
+    if (drawnTimes) drawnTimes.push(performance.now());
     if (grab && grab.at.has(run.frames)) {
       const data = replayer.ctx.getImageData(0, 0, canvas.width, canvas.height).data;
       keepGrab(run.frames, canvas.width, canvas.height, data, { ...bah.kept });
@@ -181,5 +197,4 @@ export function draw(base, count, textPtr) {
     for (const key of sweepRasters()) if (sent.delete(key)) dropped.push(key);
   }
   if (run.frames % 30 === 0) saveSettings();
-  return true;
 }

@@ -1,6 +1,6 @@
 // The run: the assets into the engine's file system, the module, main, the stop screen.
 import { audio, soundPlay, soundStop } from './audio.js';
-import { draw, drawingFont } from './drawing.js';
+import { canDraw, draw, drawingFont } from './drawing.js';
 import { assetSizes, checkSize, decoder, fetchBody, load, LoadError } from './files.js';
 import { backTrapped } from './input.js';
 import { workers } from './offline.js';
@@ -203,6 +203,7 @@ function start() {
 
 const page = {
   draw,
+  canDraw,
   // Asked for on first use, and again on each use while it has failed.
   picture(id, name) {
     const p = loadPicture(name);
