@@ -38,7 +38,9 @@ function drawFrame(m) {
     const until = t0 + (performance.now() - t0) * slow;
     while (performance.now() < until);
   }
-  const reply = { drawn: m.frame, ms: performance.now() - t0, kept: { ...replayer.counts } };
+  const t1 = performance.now();
+  // at: when it was drawn, on the clock the page and the worker share.
+  const reply = { drawn: m.frame, ms: t1 - t0, at: performance.timeOrigin + t1, kept: { ...replayer.counts } };
   if (m.grab) {
     const g = replayer.ctx;
     const data = g.getImageData(0, 0, canvas.width, canvas.height).data;

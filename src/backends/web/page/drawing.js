@@ -37,8 +37,8 @@ let font = null;      // the game's font, for the worker
 // makes the worker take K times as long over each frame (its raster
 // included), as a K times slower core would: the browser's CPU throttling
 // slows only the page's main thread. window.bahDrawnTimes = [], set so,
-// gets the time each frame was drawn (performance.now, as the worker's
-// answer came, or as the page drew it).
+// gets the time each frame was drawn (on the page's performance.now clock,
+// by the worker or the page).
 const drawnTimes = Array.isArray(window.bahDrawnTimes) ? window.bahDrawnTimes : null;
 
 // The worker is started at once, and takes the canvas at the first frame if
@@ -130,7 +130,7 @@ function answer(m) {
   if (m.lost) return keptLost();
   if (m.lossTold) return lossTold && lossTold();
   ++answered;
-  if (drawnTimes) drawnTimes.push(performance.now());
+  if (drawnTimes) drawnTimes.push(m.at - performance.timeOrigin);
   bah.replay.workerMs += m.ms;
   Object.assign(bah.kept, m.kept);
   if (m.grabbed) keepGrab(m.drawn, m.grabbed.width, m.grabbed.height, m.grabbed.data, m.kept);
