@@ -13,6 +13,8 @@ let fontReady = null;       // the font's load, which the first frame waits for
 const queue = [];
 let busy = false;
 
+const rasterOf = (pic, bucket, tint) => rasters.get(pic + '/' + bucket + '/' + tint) || null;
+
 function drawFrame(m) {
   const canvas = replayer.ctx.canvas;
   if (canvas.width !== m.width) canvas.width = m.width;
@@ -27,7 +29,7 @@ function drawFrame(m) {
   const t0 = performance.now();
   const I = new Int32Array(m.cmds), F = new Float32Array(m.cmds), U8 = new Uint8Array(m.text);
   try {
-    replayer.frame(I, F, U8, 0, I.length, 0, (pic, bucket, tint) => rasters.get(pic + '/' + bucket + '/' + tint) || null);
+    replayer.frame(I, F, U8, 0, I.length, 0, rasterOf);
   } catch (err) {
     // Answered all the same: the page waits for each frame's answer.
     console.error('drawing worker: frame ' + m.frame + ': ' + err.message);

@@ -68,7 +68,7 @@ function chooseWhere() {
   const ctx = canvas.getContext('2d', { alpha: false });
   // The kept picture: a canvas of the document's, not an OffscreenCanvas: it sees the page's fonts.
   replayer = new Replayer(ctx, () => document.createElement('canvas'), keptLost);
-  replayer.counts = bah.kept;
+  bah.kept = replayer.counts;
   bah.drawsIn = 'page';
 }
 

@@ -9,7 +9,7 @@
 // frame before).
 import { CLEAR, IMAGE, KEEPBEGIN, KEEPEND, RECT, SHOWKEPT, TEXT } from './commands.js';
 
-export const FONT = '"BahFont", "Comic Neue", "Comic Sans MS", sans-serif';
+const FONT = '"BahFont", "Comic Neue", "Comic Sans MS", sans-serif';
 const decoder = new TextDecoder();
 
 // Both canvases are opaque, so drawing the kept picture over the main one
@@ -18,7 +18,7 @@ const decoder = new TextDecoder();
 // against 0.49 ms at 1280 × 720).
 const KEPT_OP = 'source-over';
 
-export function css(r, g, b) {
+function css(r, g, b) {
   const c = (v) => Math.max(0, Math.min(255, Math.round(v * 255)));
   return 'rgb(' + c(r) + ',' + c(g) + ',' + c(b) + ')';
 }
@@ -236,7 +236,7 @@ export class Replayer {
 }
 
 // The colour an image command tints its picture by, as 0xRRGGBB.
-export function tintOf(F, i) {
+function tintOf(F, i) {
   return ((Math.round(F[i + IMAGE.r] * 255) << 16) | (Math.round(F[i + IMAGE.g] * 255) << 8) | Math.round(F[i + IMAGE.b] * 255)) & 0xffffff;
 }
 
