@@ -14,8 +14,9 @@ import { bah, canvas, query, run, screens, surface, SWEEP_EVERY } from './state.
 
 // The most frames posted and not yet drawn: while the worker is this far
 // behind the engine draws no frame, so that what shows never lags the game
-// by more than this.
-const MAX_BEHIND = 2;
+// by more than this. A test that grabs frames (bahGrab, below) pairs them by
+// number with another run's, so there every frame is drawn.
+const MAX_BEHIND = window.bahGrab ? Infinity : 2;
 
 bah.kept = { drawn: 0, shown: 0, parts: 0, lost: 0 };  // frames that drew it, showed it whole, boxes of it shown, frames that found it lost
 // The time spent on the commands in the page (replaying them, or posting
