@@ -233,6 +233,18 @@ void replay(Painter& p, const PaintCall* calls, std::uint32_t count) {
 // picture (a second at 60 a second): one that rests only for a moment (a
 // button's pulse pausing between beats) would have it drawn again and again.
 constexpr std::uint32_t kSettleFrames = 60;
+// One that has not changed since it appeared (a scene's backdrop, from its
+// first frame) goes in sooner: else a scene's first second draws everything
+// every frame.
+constexpr std::uint32_t kFirstSettleFrames = 6;
+
+// Whether every picture the calls ask for is there: an item's change while
+// one was missing is the picture arriving, not the item moving.
+bool paintedWhole(const PaintCall* calls, std::uint32_t count) {
+  return std::none_of(calls, calls + count, [](const PaintCall& c) {
+    return (c.kind == PaintCall::picture || c.kind == PaintCall::raster) && !c.ok;
+  });
+}
 
 // The world's items as drawFrame paints them, recorded into scratch.painted:
 // each with its hash, its place and whether it stood still since last frame.
@@ -278,9 +290,13 @@ void recordFrame(Engine& engine, Viewport target, Painter& painter, FrameScratch
       if (slot >= scratch.before.size()) scratch.before.resize(std::max(slot + 1, scratch.before.size() * 2));
       item.slot = static_cast<std::uint32_t>(slot);
       PaintedBefore& b = scratch.before[slot];
-      const bool same = b.gen == it.gen && b.hash == item.hash && b.frame + 1 == scratch.frame;
-      b = {it.gen, item.hash, scratch.frame, same ? b.sameFor + 1 : 0};
-      item.still = b.sameFor >= kSettleFrames;
+      const bool there = b.gen == it.gen && b.frame + 1 == scratch.frame;  // painted last frame too
+      const bool same = there && b.hash == item.hash;
+      const bool moved = there && (b.moved || (!same && b.whole));
+      b = {it.gen,        item.hash,
+           scratch.frame, same ? b.sameFor + 1 : 0,
+           moved,         paintedWhole(scratch.calls.data() + item.first, item.count)};
+      item.still = b.sameFor >= (moved ? kSettleFrames : kFirstSettleFrames);
     }
     scratch.painted.push_back(item);
   }
@@ -305,7 +321,11 @@ std::uint64_t chooseKept(FrameScratch& scratch, Viewport target) {
       // Left out for what passes over it: it waits as long as a moved one
       // before it is tried again, or a passer-by going to and fro would have
       // the picture drawn again at each pass.
-      if (item.still) scratch.before[item.slot].sameFor = 0;
+      if (item.still) {
+        PaintedBefore& b = scratch.before[item.slot];
+        b.sameFor = 0;
+        b.moved = true;
+      }
       if (item.count > 0) scratch.painting.push_back(static_cast<std::uint32_t>(i));
       continue;
     }

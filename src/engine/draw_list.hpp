@@ -107,6 +107,8 @@ struct PaintedBefore {
   std::uint64_t hash = 0;
   std::uint64_t frame = 0;    // the frame it was painted in
   std::uint32_t sameFor = 0;  // frames it has been painted the same
+  bool moved = false;         // changed since it appeared, or left out for what passed over it
+  bool whole = false;         // every picture it asked for was there
 };
 
 // What the walk keeps between frames, so a steady frame does not allocate.

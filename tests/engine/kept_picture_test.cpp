@@ -82,7 +82,9 @@ class Canvas final : public Painter {
     for (int y = clip_.y; y < clip_.y + clip_.h; ++y)
       std::fill_n(into_->begin() + std::ptrdiff_t{y} * w_ + clip_.x, clip_.w, Pixel{0.1f, 0.2f, 0.3f});
   }
+  std::vector<std::string> missing;  // pictures not there yet
   bool usePicture(std::string_view name, float& width, float& height) override {
+    if (std::find(missing.begin(), missing.end(), name) != missing.end()) return false;
     const std::size_t h = std::hash<std::string_view>{}(name);
     picture_ = {static_cast<float>(h & 255) / 255, static_cast<float>((h >> 8) & 255) / 255,
                 static_cast<float>((h >> 16) & 255) / 255};
@@ -243,13 +245,58 @@ TEST(KeptPicture, TheIdleMenuKeepsItsStillLayersOnceAndRedrawsWhenLost) {
   EXPECT_TRUE(two.draw(h.engine(), "lost"));
   EXPECT_EQ(two.kept.keeps, keeps + 1) << "a lost picture is drawn again at once";
 
-  // Another target size: the kept picture is drawn again at that size.
+  // Another target size: the kept picture is drawn again at that size; once
+  // more at most, for an item that rested at first and then moved (the play
+  // button's pulse), which waits a second from then on.
   Ways bigger({960, 540});
   for (int i = 0; i < 90; ++i) {
     h.frames(1);
     EXPECT_TRUE(bigger.draw(h.engine(), "bigger"));
   }
-  EXPECT_EQ(bigger.kept.keeps, 1);
+  EXPECT_GE(bigger.kept.keeps, 1);
+  EXPECT_LE(bigger.kept.keeps, 2);
+}
+
+// An item the same since it appeared is kept after a few frames, so a
+// scene's backdrop is not drawn anew all through its first second; one that
+// has moved waits a second of standing still. A picture arriving is not a move.
+TEST(KeptPicture, WhatStoodStillSinceItAppearedIsKeptSoonWhatMovedWaitsASecond) {
+  Harness h;
+  World& w = h.world();
+  const auto make = [&](const char* picture, float x) {
+    Object* o = w.get(w.create(picture));
+    o->position = {x, 0, 0};
+    o->sprite = Sprite{};
+    o->sprite->picture = picture;
+    o->sprite->size = {1.2f, 1.2f};
+    return o;
+  };
+  make("backdrop.svg", -4);
+  Object* mover = make("mover.svg", 0);
+  make("late.svg", 4);
+  Ways two({320, 180});
+  const auto setMissing = [&](std::vector<std::string> names) {
+    for (Canvas* c : {&two.kept, &two.patched, &two.cut, &two.anew}) c->missing = names;
+  };
+  setMissing({"late.svg"});  // as a page whose picture is still loading
+  int frame = 0;
+  const auto keptAfter = [&](int frames) {
+    for (int i = 0; i < frames; ++i, ++frame) {
+      h.frames(1);
+      if (!two.draw(h.engine(), "frames")) break;
+    }
+    return two.keptScratch.keptItems;
+  };
+  EXPECT_EQ(keptAfter(5), 0) << "nothing is kept on its first frames";
+  EXPECT_EQ(keptAfter(3), 3) << "all three, unchanged since they appeared (the late one paints nothing yet)";
+  setMissing({});
+  EXPECT_EQ(keptAfter(1), 2) << "the late picture arrived: it paints otherwise";
+  EXPECT_EQ(keptAfter(7), 3) << "and is kept again as soon: that was no move";
+
+  mover->position.x += 0.5f;
+  EXPECT_EQ(keptAfter(1), 2) << "the mover moved";
+  EXPECT_EQ(keptAfter(55), 2) << "and waits a second";
+  EXPECT_EQ(keptAfter(10), 3);
 }
 
 // Two still items that overlap trade places in the order without moving:
