@@ -234,8 +234,8 @@ void replay(Painter& p, const PaintCall* calls, std::uint32_t count) {
 // button's pulse pausing between beats) would have it drawn again and again.
 constexpr std::uint32_t kSettleFrames = 60;
 // One that has not changed since it appeared (a scene's backdrop, from its
-// first frame) goes in sooner: else a scene's first second draws everything
-// every frame.
+// first frame), other than with the camera, goes in sooner: else a scene's
+// first second, and the second after each pan, draw everything every frame.
 constexpr std::uint32_t kFirstSettleFrames = 6;
 
 // Whether every picture the calls ask for is there: an item's change while
@@ -255,6 +255,10 @@ void recordFrame(Engine& engine, Viewport target, Painter& painter, FrameScratch
   scratch.calls.clear();
   scratch.painted.clear();
   ++scratch.frame;
+  // The camera moving repaints everything: no item moved for that, and each
+  // is kept as soon as it stands still again.
+  const bool shifted = camera != scratch.camera;
+  scratch.camera = camera;
   Recorder rec(painter, scratch.calls);
   const auto& emitters = engine.particles().emitters();
   collectDrawList(engine, scratch.items);
@@ -292,7 +296,7 @@ void recordFrame(Engine& engine, Viewport target, Painter& painter, FrameScratch
       PaintedBefore& b = scratch.before[slot];
       const bool there = b.gen == it.gen && b.frame + 1 == scratch.frame;  // painted last frame too
       const bool same = there && b.hash == item.hash;
-      const bool moved = there && (b.moved || (!same && b.whole));
+      const bool moved = there && (b.moved || (!same && b.whole && !shifted));
       b = {it.gen,        item.hash,
            scratch.frame, same ? b.sameFor + 1 : 0,
            moved,         paintedWhole(scratch.calls.data() + item.first, item.count)};

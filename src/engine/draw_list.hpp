@@ -126,6 +126,7 @@ struct FrameScratch {
   std::vector<std::uint32_t> painting;  // indices of the painted items not kept
   std::vector<PaintedBefore> before;    // [slot * 2 + kind]
   std::uint64_t frame = 0;
+  Vec3 camera{};               // where the camera was last frame
   std::uint64_t keptHash = 0;  // what the kept picture holds; 0: nothing
   int keptItems = 0;           // how many items it holds (tests, benchmarks)
   // Its items by key with their boxes, as it was drawn last, at that size;

@@ -259,7 +259,8 @@ TEST(KeptPicture, TheIdleMenuKeepsItsStillLayersOnceAndRedrawsWhenLost) {
 
 // An item the same since it appeared is kept after a few frames, so a
 // scene's backdrop is not drawn anew all through its first second; one that
-// has moved waits a second of standing still. A picture arriving is not a move.
+// has moved waits a second of standing still. A picture arriving is not a
+// move, nor is the camera panning.
 TEST(KeptPicture, WhatStoodStillSinceItAppearedIsKeptSoonWhatMovedWaitsASecond) {
   Harness h;
   World& w = h.world();
@@ -297,6 +298,15 @@ TEST(KeptPicture, WhatStoodStillSinceItAppearedIsKeptSoonWhatMovedWaitsASecond) 
   EXPECT_EQ(keptAfter(1), 2) << "the mover moved";
   EXPECT_EQ(keptAfter(55), 2) << "and waits a second";
   EXPECT_EQ(keptAfter(10), 3);
+
+  // A pan moves everything on the screen, but nothing moved for it.
+  Object* camera = w.get(w.create("stageCamera"));
+  for (int i = 0; i < 10; ++i) {
+    camera->position.x += 0.05f;
+    keptAfter(1);
+  }
+  EXPECT_EQ(two.keptScratch.keptItems, 0) << "while the camera pans";
+  EXPECT_EQ(keptAfter(8), 2) << "kept as soon as it stops; the mover, which moved before, waits its second";
 }
 
 // Two still items that overlap trade places in the order without moving:
