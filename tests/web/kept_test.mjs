@@ -1,8 +1,9 @@
 // The kept picture on the page changes no pixel, and nor does the drawing
 // worker: the same frames of the autoplay (a fixed frame time, so the runs
 // show the same game time) read back from the canvas (getImageData) with
-// redrawall=1, every layer drawn every frame, with the kept picture, and
-// with every layer drawn on the page's own thread are the same bytes. Among them are
+// redrawall=1, every layer drawn every frame, with the kept picture, with
+// every layer drawn on the page's own thread, and with no picture left out
+// where a later opaque one hides it, are the same bytes. Among them are
 // frames of the idle menu that only show the kept picture again, frames
 // after a resize and after the canvas's context was said lost (the kept
 // picture dropped and drawn anew), and frames of the first scene. Run
@@ -30,11 +31,12 @@ after(async () => {
 // One run: held after its first frame until every picture has loaded (so a
 // picture late on the network cannot make the two runs differ), resized at
 // RESIZE_AT, its canvas's context said lost at LOST_AT.
-async function play(extra) {
+async function play(extra, { noCovers = false } = {}) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
-  await context.addInitScript(([at, hold]) => {
+  await context.addInitScript(([at, hold, none]) => {
     window.bahGrab = { at, hold };
-  }, [GRAB, HOLD]);
+    if (none) window.bahNoCovers = true;
+  }, [GRAB, HOLD, noCovers]);
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(e.message));
@@ -76,10 +78,11 @@ async function difference(a, b, frame) {
 
 test('with the kept picture the canvas shows the same bytes as with every layer drawn every frame', async () => {
   // Drawn in the page's drawing worker, as the page draws where it can, and
-  // on the page itself (draw=main), as where it cannot.
-  const [whole, kept, onPage] = await Promise.all([play('&redrawall=1'), play(''), play('&redrawall=1&draw=main')]);
-  assert.deepEqual([whole.drawsIn, kept.drawsIn, onPage.drawsIn], ['worker', 'worker', 'page']);
-  for (const [a, b, what] of [[whole, kept, 'kept'], [whole, onPage, 'drawn on the page']]) {
+  // on the page itself (draw=main), as where it cannot; and every picture
+  // drawn whole, none left out where a later one hides it.
+  const [whole, kept, onPage, uncut] = await Promise.all([play('&redrawall=1'), play(''), play('&redrawall=1&draw=main'), play('&redrawall=1', { noCovers: true })]);
+  assert.deepEqual([whole.drawsIn, kept.drawsIn, onPage.drawsIn, uncut.drawsIn], ['worker', 'worker', 'page', 'worker']);
+  for (const [a, b, what] of [[whole, kept, 'kept'], [whole, onPage, 'drawn on the page'], [uncut, whole, 'left out where hidden']]) {
     for (const f of GRAB) {
       const x = a.frames.get(f), y = b.frames.get(f);
       assert.deepEqual([y.width, y.height], [x.width, x.height], `${what}, frame ${f}: the canvas's size`);
@@ -93,7 +96,10 @@ test('with the kept picture the canvas shows the same bytes as with every layer 
   // The redraw run never keeps; the kept run keeps, shows it again without
   // drawing it (whole, or boxes of it round what changed over the canvas's
   // last frame), and draws it anew after the resize and the lost context.
-  assert.deepEqual(was(whole, GRAB.at(-1)), { drawn: 0, shown: 0, parts: 0, lost: 0 }, 'redrawall=1 keeps nothing');
+  const { hidden, ...keeping } = was(whole, GRAB.at(-1));
+  assert.deepEqual(keeping, { drawn: 0, shown: 0, parts: 0, lost: 0 }, 'redrawall=1 keeps nothing');
+  assert.ok(hidden > GRAB.at(-1), `pictures left out in part where a later one hides them: ${hidden}`);
+  assert.equal(was(uncut, GRAB.at(-1)).hidden, 0);
   const reused = (how) => GRAB.filter((f) => kept.frames.has(f - 1) && was(kept, f).drawn === was(kept, f - 1).drawn && how(was(kept, f), was(kept, f - 1)));
   const seen = JSON.stringify(GRAB.map((f) => [f, was(kept, f)]));
   assert.ok(reused((k, b) => k.shown === b.shown && k.parts > b.parts).length > 0, 'a frame that shows only boxes of it: ' + seen);
@@ -103,6 +109,6 @@ test('with the kept picture the canvas shows the same bytes as with every layer 
   // The lost one is drawn anew in the very next frame.
   const lost = (k) => [k.drawn, k.lost];
   assert.deepEqual(lost(was(kept, LOST_AT + 1)), lost(was(kept, LOST_AT)).map((n) => n + 1), 'drawn anew once lost');
-  assert.deepEqual([whole.problems, kept.problems, onPage.problems], [[], [], []]);
-  await Promise.all([whole.context.close(), kept.context.close(), onPage.context.close()]);
+  assert.deepEqual([whole.problems, kept.problems, onPage.problems, uncut.problems], [[], [], [], []]);
+  await Promise.all([whole, kept, onPage, uncut].map((run) => run.context.close()));
 });

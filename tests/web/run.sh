@@ -5,7 +5,8 @@
 # packages when missing, and runs tests/web/browser_test.mjs, then
 # tests/web/firefox_test.mjs. First the lint of the page's script and the web
 # build's tools (eslint, tools/web/eslint.config.js): an error or a warning
-# fails; and the drawing commands' layout table (tests/web/commands_test.mjs).
+# fails; the drawing commands' layout table (tests/web/commands_test.mjs) and
+# what the replay leaves out under opaque pictures (tests/web/covers_test.mjs).
 # After the Chromium tests, the kept picture's pixels against redrawall=1
 # (tests/web/kept_test.mjs).
 set -euo pipefail
@@ -27,8 +28,8 @@ fi
 status=0
 echo "web: eslint"
 tools/web/node_modules/.bin/eslint -c tools/web/eslint.config.js --max-warnings 0 \
-  src/backends/web/page src/backends/web/library_bah.js tools/web/*.mjs tools/web/*.js tests/web/commands_test.mjs || status=1
-node --test tests/web/commands_test.mjs || status=1
+  src/backends/web/page src/backends/web/library_bah.js tools/web/*.mjs tools/web/*.js tests/web/commands_test.mjs tests/web/covers_test.mjs || status=1
+node --test tests/web/commands_test.mjs tests/web/covers_test.mjs || status=1
 node --test tests/web/browser_test.mjs || status=1
 node --test tests/web/kept_test.mjs || status=1
 node --test tests/web/firefox_test.mjs || status=1

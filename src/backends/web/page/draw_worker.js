@@ -8,7 +8,7 @@ import { Replayer } from './replay.js';
 
 let replayer = null;
 let slow = 1;  // benchmarks: each frame made to take this many times its time (see drawing.js)
-const rasters = new Map();  // the page's raster key → {canvas: an ImageBitmap, w, h}
+const rasters = new Map();  // the page's raster key → {canvas: an ImageBitmap, w, h, opaque}
 let fontReady = null;       // the font's load, which the first frame waits for
 const queue = [];
 let busy = false;
@@ -25,7 +25,7 @@ function drawFrame(m) {
     if (r) r.canvas.close();
     rasters.delete(key);
   }
-  for (const [key, bitmap, w, h] of m.rasters) rasters.set(key, { canvas: bitmap, w, h });
+  for (const [key, bitmap, w, h, opaque] of m.rasters) rasters.set(key, { canvas: bitmap, w, h, opaque });
   const t0 = performance.now();
   const I = new Int32Array(m.cmds), F = new Float32Array(m.cmds), U8 = new Uint8Array(m.text);
   try {
@@ -66,6 +66,7 @@ onmessage = (e) => {
   if (m.canvas) {
     const ctx = m.canvas.getContext('2d', { alpha: false });
     replayer = new Replayer(ctx, () => new OffscreenCanvas(1, 1), () => postMessage({ lost: true }));
+    replayer.hides = m.hides !== false;
     slow = m.slow > 1 ? m.slow : 1;
     // The page has the font already; a worker sees only the fonts it adds itself.
     const face = m.font && typeof FontFace !== 'undefined' && self.fonts ? new FontFace('BahFont', m.font, { weight: 'bold' }) : null;

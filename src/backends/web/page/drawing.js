@@ -60,7 +60,7 @@ function chooseWhere() {
   if (worker && workerUp) {
     const offscreen = canvas.transferControlToOffscreen();
     surface.inWorker = true;
-    worker.postMessage({ canvas: offscreen, font, slow: window.bahSlowDrawing }, [offscreen]);
+    worker.postMessage({ canvas: offscreen, font, slow: window.bahSlowDrawing, hides: !window.bahNoCovers }, [offscreen]);
     bah.drawsIn = 'worker';
     return;
   }
@@ -69,6 +69,7 @@ function chooseWhere() {
   const ctx = canvas.getContext('2d', { alpha: false });
   // The kept picture: a canvas of the document's, not an OffscreenCanvas: it sees the page's fonts.
   replayer = new Replayer(ctx, () => document.createElement('canvas'), keptLost);
+  replayer.hides = !window.bahNoCovers;
   bah.kept = replayer.counts;
   bah.drawsIn = 'page';
 }
@@ -153,7 +154,7 @@ function post(base, count, textPtr) {
     const bitmap = r.canvas.transferToImageBitmap();
     r.canvas = null;
     sent.add(r.key);
-    fresh.push([r.key, bitmap, r.w, r.h]);
+    fresh.push([r.key, bitmap, r.w, r.h, r.opaque]);
     moved.push(bitmap);
   });
   const cmds = I.slice(base, end).buffer;

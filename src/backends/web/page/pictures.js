@@ -162,9 +162,30 @@ export function raster(pic, bucket, tint) {
     g.globalCompositeOperation = 'destination-in';
     g.drawImage(p.img, 0, 0, w, h);
   }
-  r = { key, canvas: c, w, h, used: run.frames };
+  r = { key, canvas: c, w, h, used: run.frames, opaque: opaqueRows(g, w, h) };
   rasters.set(key, r);
   return r;
+}
+
+// The longest run of rows [top, bottom) of a raster whose every pixel is
+// opaque, or null: what the picture hides of what is drawn under it
+// (replay.js). Read once, as it is made; small pictures hide little.
+const COVER_MIN_AREA = 128 * 128;
+function opaqueRows(g, w, h) {
+  if (w * h < COVER_MIN_AREA) return null;
+  const alpha = new Uint32Array(g.getImageData(0, 0, w, h).data.buffer);  // RGBA, alpha the top byte
+  let best = null;
+  for (let y = 0, top = -1; y <= h; ++y) {
+    let whole = y < h;
+    for (let x = y * w, stop = x + w; whole && x < stop; ++x) whole = alpha[x] >>> 24 === 255;
+    if (whole) {
+      if (top < 0) top = y;
+    } else {
+      if (top >= 0 && (!best || y - top > best[1] - best[0])) best = [top, y];
+      top = -1;
+    }
+  }
+  return best;
 }
 
 // Drops the rasters not drawn for a while; gives back their keys.

@@ -23,6 +23,14 @@ function css(r, g, b) {
   return 'rgb(' + c(r) + ',' + c(g) + ',' + c(b) + ')';
 }
 
+// An upright picture drawn at full alpha over pixels hides them whole
+// where its raster's rows are opaque (pictures.js finds them). What a later
+// one hides is left out of an earlier picture's drawing: a frame drawn anew
+// paints the sky under the ground no more. Only whole pixels are hidden
+// for certain: one texel in from the opaque rows (the smoothing reads the
+// texels round a pixel), and pixels wholly inside the picture's edges.
+const MAX_PIECES = 12;  // parts an earlier picture is drawn in, at most
+
 export class Replayer {
   // ctx: the 2D context drawn on. makeKept(): a canvas for the kept picture,
   // one that sees the fonts ctx sees. lost(): the kept picture is gone (its
@@ -38,6 +46,9 @@ export class Replayer {
     // defaults again.
     this.states = new WeakMap();
     this.layouts = new Map();  // text/px/wrap → lines
+    this.hides = true;  // false: every picture drawn whole (tests, to compare)
+    this.covers = [];  // this frame's: {at, target, x0, y0, x1, y1, gaps}, by `at`
+    this.counts.hidden = 0;  // pictures drawn in parts, or left out, for what hides them
     const canvas = ctx.canvas;
     canvas.addEventListener('contextlost', () => this.loseKept());
     canvas.addEventListener('contextrestored', () => this.states.delete(ctx));
@@ -129,6 +140,70 @@ export class Replayer {
     return lines;
   }
 
+  // Where this frame's opaque pictures hide what is under them, in
+  // this.covers; false when none does.
+  findCovers(I, F, base, end, raster) {
+    const covers = this.covers;
+    covers.length = 0;
+    if (!this.hides) return false;
+    let target = 0, keeps = 0;
+    for (let i = base; i < end; ) {
+      const op = I[i];
+      if (op === KEEPBEGIN.op) target = ++keeps;
+      else if (op === KEEPEND.op) target = 0;
+      else if (op === IMAGE.op) addCover(coverOf(I, F, i, target, raster), covers);
+      const size = SIZES.get(op);
+      if (!size) break;
+      i += size;
+    }
+    return covers.length > 0;
+  }
+
+  // The parts of image command i's box on the target that no later cover
+  // hides, as [x0, y0, x1, y1] flat; null: all of it (draw it whole).
+  visiblePieces(F, i, target, canvas) {
+    let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+    const m00 = F[i + IMAGE.m00], m10 = F[i + IMAGE.m10], m01 = F[i + IMAGE.m01], m11 = F[i + IMAGE.m11];
+    const dx = F[i + IMAGE.x], dy = F[i + IMAGE.y], dw = F[i + IMAGE.w], dh = F[i + IMAGE.h];
+    for (const u of [dx, dx + dw])
+      for (const v of [dy, dy + dh]) {
+        const x = m00 * u + m01 * v + F[i + IMAGE.tx], y = m10 * u + m11 * v + F[i + IMAGE.ty];
+        x0 = Math.min(x0, x), y0 = Math.min(y0, y), x1 = Math.max(x1, x), y1 = Math.max(y1, y);
+      }
+    // Whole pixels round it (smoothing reaches a pixel past the edge), on the canvas.
+    x0 = Math.max(0, Math.floor(x0) - 1), y0 = Math.max(0, Math.floor(y0) - 1);
+    x1 = Math.min(canvas.width, Math.ceil(x1) + 1), y1 = Math.min(canvas.height, Math.ceil(y1) + 1);
+    if (!(x0 < x1 && y0 < y1)) return null;
+    let p = [x0, y0, x1, y1], cut = false;
+    for (const c of this.covers) {
+      if (c.at <= i || c.target !== target) continue;
+      const next = [];
+      for (let k = 0; k < p.length; k += 4) {
+        const px0 = p[k], py0 = p[k + 1], px1 = p[k + 2], py1 = p[k + 3];
+        const meets = c.x0 < px1 && px0 < c.x1 && c.y0 < py1 && py0 < c.y1;
+        if (meets && c.x0 <= px0 && c.x1 >= px1) {
+          // Across it: what is above and below, and the seams between.
+          if (py0 < c.y0) next.push(px0, py0, px1, c.y0);
+          if (c.y1 < py1) next.push(px0, c.y1, px1, py1);
+          for (let g = 0; g < c.gaps.length; g += 2) {
+            const gx0 = Math.max(px0, c.gaps[g]), gx1 = Math.min(px1, c.gaps[g + 1]);
+            if (gx0 < gx1) next.push(gx0, Math.max(py0, c.y0), gx1, Math.min(py1, c.y1));
+          }
+          cut = true;
+        } else if (meets && c.gaps.length === 0 && c.y0 <= py0 && c.y1 >= py1) {  // down it: left and right
+          if (px0 < c.x0) next.push(px0, py0, c.x0, py1);
+          if (c.x1 < px1) next.push(c.x1, py0, px1, py1);
+          cut = true;
+        } else {
+          next.push(px0, py0, px1, py1);
+        }
+      }
+      if (next.length > MAX_PIECES * 4) break;  // the parts so far still hold all it shows
+      p = next;
+    }
+    return cut ? p : null;
+  }
+
   // The commands I[base, end) (F: the same words as floats), their texts in
   // U8 from textBase; raster(picture, bucket, tint) is what an image draws,
   // {canvas, w, h}, or null while it is not there.
@@ -137,6 +212,11 @@ export class Replayer {
     let g = ctx;  // where the commands draw: the main canvas, or the kept picture
     let st = this.stateOf(g);
     let i = base;
+    const hiding = this.findCovers(I, F, base, end, raster);
+    // What is drawn on: 0 the main canvas, n the kept picture as the frame's
+    // n-th keep-begin draws it (the canvas is shown between two, so a cover
+    // hides nothing of an earlier one).
+    let target = 0, keeps = 0;
     while (i < end) {
       switch (I[i]) {
         case CLEAR.op:
@@ -159,7 +239,24 @@ export class Replayer {
             if (sw > 0 && sh > 0) {
               transform(g, st, F[i + IMAGE.m00], F[i + IMAGE.m10], F[i + IMAGE.m01], F[i + IMAGE.m11], F[i + IMAGE.tx], F[i + IMAGE.ty]);
               alpha(g, st, a);
-              g.drawImage(r.canvas, su, sv, sw, sh, F[i + IMAGE.x], F[i + IMAGE.y], F[i + IMAGE.w], F[i + IMAGE.h]);
+              const dx = F[i + IMAGE.x], dy = F[i + IMAGE.y], dw = F[i + IMAGE.w], dh = F[i + IMAGE.h];
+              const pieces = hiding ? this.visiblePieces(F, i, target, g.canvas) : null;
+              if (!pieces) {
+                g.drawImage(r.canvas, su, sv, sw, sh, dx, dy, dw, dh);
+              } else {
+                // Each part cut from the same drawing: its pixels come out as drawn whole.
+                ++this.counts.hidden;
+                for (let k = 0; k < pieces.length; k += 4) {
+                  g.save();
+                  g.setTransform(1, 0, 0, 1, 0, 0);
+                  g.beginPath();
+                  g.rect(pieces[k], pieces[k + 1], pieces[k + 2] - pieces[k], pieces[k + 3] - pieces[k + 1]);
+                  g.clip();
+                  g.setTransform(st.m[0], st.m[1], st.m[2], st.m[3], st.m[4], st.m[5]);
+                  g.drawImage(r.canvas, su, sv, sw, sh, dx, dy, dw, dh);
+                  g.restore();
+                }
+              }
             }
           }
           i += IMAGE.size;
@@ -214,6 +311,7 @@ export class Replayer {
         case KEEPBEGIN.op:
           g = this.keptContext(I[i + KEEPBEGIN.width], I[i + KEEPBEGIN.height]);
           st = this.stateOf(g);
+          target = ++keeps;
           this.kept.valid = true;
           ++this.counts.drawn;
           i += KEEPBEGIN.size;
@@ -221,6 +319,7 @@ export class Replayer {
         case KEEPEND.op:
           g = ctx;
           st = this.stateOf(g);
+          target = 0;
           i += KEEPEND.size;
           break;
         case SHOWKEPT.op:
@@ -233,6 +332,44 @@ export class Replayer {
       }
     }
   }
+}
+
+// What image command i hides for certain, {at, target, x0, y0, x1, y1,
+// gaps} in whole pixels of the target, or null: drawn upright, unmirrored,
+// at full alpha, from a raster with opaque rows (see the top).
+function coverOf(I, F, i, target, raster) {
+  if (!(Math.min(1, F[i + IMAGE.alpha]) >= 1) || F[i + IMAGE.m10] !== 0 || F[i + IMAGE.m01] !== 0) return null;
+  const m00 = F[i + IMAGE.m00], m11 = F[i + IMAGE.m11];
+  if (!(m00 > 0 && m11 > 0)) return null;
+  const r = raster(I[i + IMAGE.picture], I[i + IMAGE.bucket], tintOf(F, i));
+  if (!r || !r.opaque) return null;
+  const su = F[i + IMAGE.u0] * r.w, sv = F[i + IMAGE.v0] * r.h;
+  const sw = (F[i + IMAGE.u1] - F[i + IMAGE.u0]) * r.w, sh = (F[i + IMAGE.v1] - F[i + IMAGE.v0]) * r.h;
+  // The opaque texels of the part drawn, one texel in.
+  const tx0 = su + 1, tx1 = su + sw - 1;
+  const ty0 = Math.max(r.opaque[0], sv) + 1, ty1 = Math.min(r.opaque[1], sv + sh) - 1;
+  if (!(tx0 < tx1 && ty0 < ty1)) return null;
+  const kx = (F[i + IMAGE.w] / sw) * m00, ky = (F[i + IMAGE.h] / sh) * m11;
+  const ox = m00 * F[i + IMAGE.x] + F[i + IMAGE.tx], oy = m11 * F[i + IMAGE.y] + F[i + IMAGE.ty];
+  const x0 = Math.ceil(ox + (tx0 - su) * kx), x1 = Math.floor(ox + (tx1 - su) * kx);
+  const y0 = Math.ceil(oy + (ty0 - sv) * ky), y1 = Math.floor(oy + (ty1 - sv) * ky);
+  if (!(x0 < x1 && y0 < y1)) return null;
+  return { at: i, target, x0, y0, x1, y1, gaps: [] };
+}
+
+// Tiles of one layer, side by side, join into one cover across the screen;
+// the few pixels of each seam (drawn by both, by neither whole) stay to be
+// drawn under it. The joined cover hides only what is drawn before its first tile.
+const SEAM = 4;  // pixels between two tiles' covers, at most
+function addCover(c, covers) {
+  if (!c) return;
+  const last = covers[covers.length - 1];
+  if (last && last.target === c.target && last.y0 === c.y0 && last.y1 === c.y1 && c.x0 >= last.x0 && c.x0 <= last.x1 + SEAM) {
+    if (c.x0 > last.x1) last.gaps.push(last.x1, c.x0);
+    last.x1 = Math.max(last.x1, c.x1);
+    return;
+  }
+  covers.push(c);
 }
 
 // The colour an image command tints its picture by, as 0xRRGGBB.

@@ -1,0 +1,112 @@
+// What the replay leaves out of a picture where a later opaque one hides it
+// (src/backends/web/page/replay.js), on a context that notes each picture
+// drawn and the clip it was drawn in: the sky under two tiles of ground is
+// drawn above and below them and in the seam between them, and only where
+// a cover hides for certain. That the pixels come out the same is
+// kept_test.mjs's, in a real Chromium. Needs the built bundle (run.sh).
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { test } from 'node:test';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const page = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../build/web/dist/page');
+const { IMAGE, KEEPBEGIN, KEEPEND } = await import(pathToFileURL(path.join(page, 'commands.js')));
+const { Replayer } = await import(pathToFileURL(path.join(page, 'replay.js')));
+
+const W = 100, H = 100;
+
+class NotingContext {
+  constructor() {
+    this.canvas = { width: W, height: H, addEventListener() {} };
+    this.drawn = [];  // [picture's name, clip [x0, y0, x1, y1] or null]
+    this.clipped = null;
+    this.saved = [];
+  }
+  setTransform() {}
+  save() {
+    this.saved.push(this.clipped);
+  }
+  restore() {
+    this.clipped = this.saved.pop();
+  }
+  beginPath() {}
+  rect(x, y, w, h) {
+    this.path = [x, y, x + w, y + h];
+  }
+  clip() {
+    this.clipped = this.path;
+  }
+  fillRect() {}
+  drawImage(img) {
+    this.drawn.push([img.name, this.clipped]);
+  }
+}
+
+// Rasters by picture number: the sky opaque all over, the ground's rows
+// opaque from its top, a little round picture opaque nowhere whole.
+const RASTERS = [
+  { canvas: { name: 'sky' }, w: 100, h: 100, opaque: [0, 100] },
+  { canvas: { name: 'ground' }, w: 60, h: 40, opaque: [0, 40] },
+  { canvas: { name: 'ball' }, w: 10, h: 10, opaque: null },
+];
+
+// Image commands: [picture, x, y, w, h, {alpha, turn}]; 'keep' and 'end' around the kept picture's.
+function replay(list) {
+  const size = (c) => (c === 'keep' ? KEEPBEGIN.size : c === 'end' ? KEEPEND.size : IMAGE.size);
+  const buffer = new ArrayBuffer(list.reduce((n, c) => n + size(c), 0) * 4);
+  const I = new Int32Array(buffer), F = new Float32Array(buffer);
+  let at = 0;
+  for (const c of list) {
+    if (c === 'keep') {
+      I[at] = KEEPBEGIN.op;
+      I[at + KEEPBEGIN.width] = W;
+      I[at + KEEPBEGIN.height] = H;
+    } else if (c === 'end') {
+      I[at] = KEEPEND.op;
+    } else {
+      const [pic, x, y, w, h, { alpha = 1, turn = 0 } = {}] = c;
+      I[at] = IMAGE.op;
+      I[at + IMAGE.picture] = pic;
+      const floats = { m00: Math.cos(turn), m10: Math.sin(turn), m01: -Math.sin(turn), m11: Math.cos(turn), tx: 0, ty: 0,
+        x, y, w, h, u0: 0, v0: 0, u1: 1, v1: 1, alpha, r: 1, g: 1, b: 1 };
+      for (const [field, v] of Object.entries(floats)) F[at + IMAGE[field]] = v;
+    }
+    at += size(c);
+  }
+  const ctx = new NotingContext();
+  const replayer = new Replayer(ctx, () => new NotingContext().canvas, () => {});
+  replayer.keptContext = () => ctx;  // the kept picture drawn here too, to see it
+  replayer.frame(I, F, new Uint8Array(0), 0, I.length, 0, (pic) => RASTERS[pic]);
+  return { drawn: ctx.drawn, hidden: replayer.counts.hidden };
+}
+
+// The ground in two tiles past both sides of the screen, 60 to 100 down.
+const tiles = [[1, -10, 60, 60, 40], [1, 50, 60, 60, 40]];
+const sky = [0, 0, 0, 100, 100];
+
+test('the sky is drawn only where no later opaque picture hides it for certain', () => {
+  const { drawn, hidden } = replay([sky, ...tiles]);
+  // One texel in from each tile's edges: the band 61..99, its seam 49..51 drawn.
+  assert.deepEqual(drawn, [['sky', [0, 0, 100, 61]], ['sky', [0, 99, 100, 100]], ['sky', [49, 61, 51, 99]], ['ground', null], ['ground', null]]);
+  assert.equal(hidden, 1);
+});
+
+test('what does not hide for certain leaves the picture under it drawn whole', () => {
+  const cases = [
+    ['drawn before it', [...tiles, sky]],
+    ['see-through', [sky, [1, -10, 60, 60, 40, { alpha: 0.99 }], [1, 50, 60, 60, 40, { alpha: 0.99 }]]],
+    ['turned', [sky, [1, -10, 60, 60, 40, { turn: 0.01 }], [1, 50, 60, 60, 40, { turn: 0.01 }]]],
+    ['no opaque rows', [sky, [2, -10, 0, 120, 100]]],
+    ['on the kept picture', [sky, 'keep', ...tiles, 'end']],
+    ['tiles too far apart to join', [sky, [1, -10, 60, 50, 40], [1, 50, 60, 60, 40]]],
+  ];
+  for (const [what, list] of cases) {
+    const { drawn } = replay(list);
+    assert.deepEqual(drawn.find(([name]) => name === 'sky'), ['sky', null], what);
+  }
+});
+
+test('a picture hidden all over is not drawn', () => {
+  const { drawn } = replay([[2, 20, 70, 10, 10], ...tiles]);
+  assert.deepEqual(drawn.map(([name]) => name), ['ground', 'ground']);
+});
