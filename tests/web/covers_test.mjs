@@ -10,7 +10,7 @@ import { test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const page = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../build/web/dist/page');
-const { IMAGE, KEEPBEGIN, KEEPEND } = await import(pathToFileURL(path.join(page, 'commands.js')));
+const { CLEAR, IMAGE, KEEPBEGIN, KEEPEND } = await import(pathToFileURL(path.join(page, 'commands.js')));
 const { Replayer } = await import(pathToFileURL(path.join(page, 'replay.js')));
 
 const W = 100, H = 100;
@@ -36,7 +36,9 @@ class NotingContext {
   clip() {
     this.clipped = this.path;
   }
-  fillRect() {}
+  fillRect(x, y, w, h) {
+    this.drawn.push(['clear', [x, y, x + w, y + h]]);
+  }
   drawImage(img) {
     this.drawn.push([img.name, this.clipped]);
   }
@@ -52,7 +54,7 @@ const RASTERS = [
 
 // Image commands: [picture, x, y, w, h, {alpha, turn}]; 'keep' and 'end' around the kept picture's.
 function replay(list) {
-  const size = (c) => (c === 'keep' ? KEEPBEGIN.size : c === 'end' ? KEEPEND.size : IMAGE.size);
+  const size = (c) => (c === 'keep' ? KEEPBEGIN.size : c === 'end' ? KEEPEND.size : c === 'clear' ? CLEAR.size : IMAGE.size);
   const buffer = new ArrayBuffer(list.reduce((n, c) => n + size(c), 0) * 4);
   const I = new Int32Array(buffer), F = new Float32Array(buffer);
   let at = 0;
@@ -63,6 +65,8 @@ function replay(list) {
       I[at + KEEPBEGIN.height] = H;
     } else if (c === 'end') {
       I[at] = KEEPEND.op;
+    } else if (c === 'clear') {
+      I[at] = CLEAR.op;
     } else {
       const [pic, x, y, w, h, { alpha = 1, turn = 0 } = {}] = c;
       I[at] = IMAGE.op;
@@ -106,7 +110,9 @@ test('what does not hide for certain leaves the picture under it drawn whole', (
   }
 });
 
-test('a picture hidden all over is not drawn', () => {
-  const { drawn } = replay([[2, 20, 70, 10, 10], ...tiles]);
-  assert.deepEqual(drawn.map(([name]) => name), ['ground', 'ground']);
+test('a picture hidden all over is not drawn, nor the clear under a sky past every edge', () => {
+  assert.deepEqual(replay([[2, 20, 70, 10, 10], ...tiles]).drawn.map(([name]) => name), ['ground', 'ground']);
+  assert.deepEqual(replay(['clear', [0, -10, -10, 120, 120]]).drawn, [['sky', null]]);
+  // A sky just the screen's size hides none of it: its edge pixels are not whole.
+  assert.deepEqual(replay(['clear', sky]).drawn[0], ['clear', [0, 0, 100, 100]]);
 });

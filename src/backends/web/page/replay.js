@@ -174,6 +174,12 @@ export class Replayer {
     x0 = Math.max(0, Math.floor(x0) - 1), y0 = Math.max(0, Math.floor(y0) - 1);
     x1 = Math.min(canvas.width, Math.ceil(x1) + 1), y1 = Math.min(canvas.height, Math.ceil(y1) + 1);
     if (!(x0 < x1 && y0 < y1)) return null;
+    return this.unhidden(i, target, x0, y0, x1, y1);
+  }
+
+  // The parts of the box [x0, x1) × [y0, y1) that no cover after command i
+  // on the target hides, as visiblePieces gives them.
+  unhidden(i, target, x0, y0, x1, y1) {
     let p = [x0, y0, x1, y1], cut = false;
     for (const c of this.covers) {
       if (c.at <= i || c.target !== target) continue;
@@ -223,7 +229,11 @@ export class Replayer {
           transform(g, st, 1, 0, 0, 1, 0, 0);
           alpha(g, st, 1);
           fill(g, st, css(F[i + CLEAR.r], F[i + CLEAR.g], F[i + CLEAR.b]));
-          g.fillRect(0, 0, g.canvas.width, g.canvas.height);
+          {
+            const pieces = hiding ? this.unhidden(i, target, 0, 0, g.canvas.width, g.canvas.height) : null;
+            if (!pieces) g.fillRect(0, 0, g.canvas.width, g.canvas.height);
+            else for (let k = 0; k < pieces.length; k += 4) g.fillRect(pieces[k], pieces[k + 1], pieces[k + 2] - pieces[k], pieces[k + 3] - pieces[k + 1]);
+          }
           i += CLEAR.size;
           break;
         case IMAGE.op: {
