@@ -276,7 +276,7 @@ TEST(KeptPicture, WhatStoodStillSinceItAppearedIsKeptSoonWhatMovedWaitsASecond) 
   Object* mover = make("mover.svg", 0);
   make("late.svg", 4);
   Ways two({320, 180});
-  const auto setMissing = [&](std::vector<std::string> names) {
+  const auto setMissing = [&](const std::vector<std::string>& names) {
     for (Canvas* c : {&two.kept, &two.patched, &two.cut, &two.anew}) c->missing = names;
   };
   setMissing({"late.svg"});  // as a page whose picture is still loading
