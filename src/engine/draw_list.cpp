@@ -297,9 +297,12 @@ void recordFrame(Engine& engine, Viewport target, Painter& painter, FrameScratch
       const bool there = b.gen == it.gen && b.frame + 1 == scratch.frame;  // painted last frame too
       const bool same = there && b.hash == item.hash;
       const bool moved = there && (b.moved || (!same && b.whole && !shifted));
-      b = {it.gen,        item.hash,
-           scratch.frame, same ? b.sameFor + 1 : 0,
-           moved,         paintedWhole(scratch.calls.data() + item.first, item.count)};
+      b = {.gen = it.gen,
+           .hash = item.hash,
+           .frame = scratch.frame,
+           .sameFor = same ? b.sameFor + 1 : 0,
+           .moved = moved,
+           .whole = paintedWhole(scratch.calls.data() + item.first, item.count)};
       item.still = b.sameFor >= (moved ? kSettleFrames : kFirstSettleFrames);
     }
     scratch.painted.push_back(item);
