@@ -173,7 +173,12 @@ export function raster(pic, bucket, tint) {
 const COVER_MIN_AREA = 128 * 128;
 function opaqueRows(g, w, h) {
   if (w * h < COVER_MIN_AREA) return null;
-  const alpha = new Uint32Array(g.getImageData(0, 0, w, h).data.buffer);  // RGBA, alpha the top byte
+  let alpha;
+  try {
+    alpha = new Uint32Array(g.getImageData(0, 0, w, h).data.buffer);  // RGBA, alpha the top byte
+  } catch {
+    return null;  // a canvas the browser will not read back: it hides nothing
+  }
   let best = null;
   for (let y = 0, top = -1; y <= h; ++y) {
     let whole = y < h;
