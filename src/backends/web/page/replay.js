@@ -162,14 +162,16 @@ export class Replayer {
   // The parts of image command i's box on the target that no later cover
   // hides, as [x0, y0, x1, y1] flat; null: all of it (draw it whole).
   visiblePieces(F, i, target, canvas) {
+    // Covers are in command order: none after this one, nothing to work out.
+    if (this.covers[this.covers.length - 1].at <= i) return null;
     let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
     const m00 = F[i + IMAGE.m00], m10 = F[i + IMAGE.m10], m01 = F[i + IMAGE.m01], m11 = F[i + IMAGE.m11];
     const dx = F[i + IMAGE.x], dy = F[i + IMAGE.y], dw = F[i + IMAGE.w], dh = F[i + IMAGE.h];
-    for (const u of [dx, dx + dw])
-      for (const v of [dy, dy + dh]) {
-        const x = m00 * u + m01 * v + F[i + IMAGE.tx], y = m10 * u + m11 * v + F[i + IMAGE.ty];
-        x0 = Math.min(x0, x), y0 = Math.min(y0, y), x1 = Math.max(x1, x), y1 = Math.max(y1, y);
-      }
+    for (let corner = 0; corner < 4; ++corner) {
+      const u = corner & 1 ? dx + dw : dx, v = corner & 2 ? dy + dh : dy;
+      const x = m00 * u + m01 * v + F[i + IMAGE.tx], y = m10 * u + m11 * v + F[i + IMAGE.ty];
+      x0 = Math.min(x0, x), y0 = Math.min(y0, y), x1 = Math.max(x1, x), y1 = Math.max(y1, y);
+    }
     // Whole pixels round it (smoothing reaches a pixel past the edge), on the canvas.
     x0 = Math.max(0, Math.floor(x0) - 1), y0 = Math.max(0, Math.floor(y0) - 1);
     x1 = Math.min(canvas.width, Math.ceil(x1) + 1), y1 = Math.min(canvas.height, Math.ceil(y1) + 1);
