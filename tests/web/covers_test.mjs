@@ -1,7 +1,8 @@
 // What the replay leaves out of a picture where a later opaque one hides it
 // (src/backends/web/page/replay.js), on a context that notes each picture
 // drawn and the clip it was drawn in: the sky under two tiles of ground is
-// drawn above and below them and in the seam between them, and only where
+// drawn above and below them and, from its left edge, as far as the seam
+// between them (a cut further in would sample it otherwise), and only where
 // a cover hides for certain. That the pixels come out the same is
 // kept_test.mjs's, in a real Chromium. Needs the built bundle (run.sh).
 import assert from 'node:assert/strict';
@@ -45,11 +46,13 @@ class NotingContext {
 }
 
 // Rasters by picture number: the sky opaque all over, the ground's rows
-// opaque from its top, a little round picture opaque nowhere whole.
+// opaque from its top, a little round picture opaque nowhere whole, and a
+// plain gradient, each row one colour across.
 const RASTERS = [
   { canvas: { name: 'sky' }, w: 100, h: 100, opaque: [0, 100] },
   { canvas: { name: 'ground' }, w: 60, h: 40, opaque: [0, 40] },
   { canvas: { name: 'ball' }, w: 10, h: 10, opaque: null },
+  { canvas: { name: 'gradient' }, w: 100, h: 100, opaque: [0, 100], flat: true },
 ];
 
 // Image commands: [picture, x, y, w, h, {alpha, turn}]; 'keep' and 'end' around the kept picture's.
@@ -88,11 +91,25 @@ function replay(list) {
 const tiles = [[1, -10, 60, 60, 40], [1, 50, 60, 60, 40]];
 const sky = [0, 0, 0, 100, 100];
 
-test('the sky is drawn only where no later opaque picture hides it for certain', () => {
+// A pillar of ground down the whole screen, at its right end or in its middle.
+const pillar = (x, w) => [1, x, -10, w, 120];
+
+// The same two meeting half a pixel in: their seam is the pixel 50.
+const seamed = [[1, -10, 60, 60.5, 40], [1, 50.5, 60, 60, 40]];
+
+test('the sky is drawn only where no later opaque picture hides it for certain, each part from its left edge', () => {
+  // One texel in from the tiles' opaque rows the band 61..99 is hidden.
   const { drawn, hidden } = replay([sky, ...tiles]);
-  // One texel in from each tile's edges: the band 61..99, its seam 49..51 drawn.
-  assert.deepEqual(drawn, [['sky', [0, 0, 100, 61]], ['sky', [0, 99, 100, 100]], ['sky', [49, 61, 51, 99]], ['ground', null], ['ground', null]]);
+  assert.deepEqual(drawn, [['sky', [0, 0, 100, 61]], ['sky', [0, 99, 100, 100]], ['ground', null], ['ground', null]]);
   assert.equal(hidden, 1);
+  // Under a seam the band is drawn from the left as far as the seam, and
+  // beside a pillar only the part left of it; a clear and a plain gradient
+  // are the same colour across, so cut anywhere: the seam alone, both sides.
+  assert.deepEqual(replay([sky, ...seamed]).drawn[2], ['sky', [0, 61, 51, 99]]);
+  assert.deepEqual(replay([sky, pillar(60, 50)]).drawn[0], ['sky', [0, 0, 60, 100]], 'left of a pillar at the right');
+  assert.deepEqual(replay(['clear', ...seamed]).drawn.slice(0, 3), [['clear', [0, 0, 100, 61]], ['clear', [0, 99, 100, 100]], ['clear', [50, 61, 51, 99]]]);
+  assert.deepEqual(replay([[3, 0, 0, 100, 100], ...seamed]).drawn[2], ['gradient', [50, 61, 51, 99]]);
+  assert.deepEqual(replay([[3, 0, 0, 100, 100], pillar(30, 40)]).drawn.slice(0, 2), [['gradient', [0, 0, 30, 100]], ['gradient', [70, 0, 100, 100]]]);
 });
 
 test('what does not hide for certain leaves the picture under it drawn whole', () => {
@@ -100,6 +117,8 @@ test('what does not hide for certain leaves the picture under it drawn whole', (
     ['drawn before it', [...tiles, sky]],
     ['see-through', [sky, [1, -10, 60, 60, 40, { alpha: 0.99 }], [1, 50, 60, 60, 40, { alpha: 0.99 }]]],
     ['turned', [sky, [1, -10, 60, 60, 40, { turn: 0.01 }], [1, 50, 60, 60, 40, { turn: 0.01 }]]],
+    ['over a turned picture', [[0, 0, 0, 100, 100, { turn: 0.01 }], ...tiles]],
+    ['leaving a part right of it', [sky, pillar(30, 40)]],
     ['no opaque rows', [sky, [2, -10, 0, 120, 100]]],
     ['on the kept picture', [sky, 'keep', ...tiles, 'end']],
     ['tiles too far apart to join', [sky, [1, -10, 60, 50, 40], [1, 50, 60, 60, 40]]],
@@ -113,6 +132,6 @@ test('what does not hide for certain leaves the picture under it drawn whole', (
 test('a picture hidden all over is not drawn, nor the clear under a sky past every edge', () => {
   assert.deepEqual(replay([[2, 20, 70, 10, 10], ...tiles]).drawn.map(([name]) => name), ['ground', 'ground']);
   assert.deepEqual(replay(['clear', [0, -10, -10, 120, 120]]).drawn, [['sky', null]]);
-  // A sky just the screen's size hides none of it: its edge pixels are not whole.
-  assert.deepEqual(replay(['clear', sky]).drawn[0], ['clear', [0, 0, 100, 100]]);
+  // A sky just the screen's size hides all but its top and bottom rows, one texel in from its edges.
+  assert.deepEqual(replay(['clear', sky]).drawn.slice(0, 2), [['clear', [0, 0, 100, 1]], ['clear', [0, 99, 100, 100]]]);
 });

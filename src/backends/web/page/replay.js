@@ -29,6 +29,12 @@ function css(r, g, b) {
 // paints the sky under the ground no more. Only whole pixels are hidden
 // for certain: one texel in from the opaque rows (the smoothing reads the
 // texels round a pixel), and pixels wholly inside the picture's edges.
+// The earlier picture is drawn in parts, each a clipped copy of its
+// drawing, and only where that gives its own pixels: upright, and every
+// part from its left edge (the canvas samples a scaled picture's row a
+// shade apart where a cut starts it further in; a turned one's edges it
+// smooths otherwise where cut), unless each row of its raster is one
+// colour across (pictures.js), which samples the same from anywhere.
 const MAX_PIECES = 12;  // parts an earlier picture is drawn in, at most
 
 export class Replayer {
@@ -159,13 +165,15 @@ export class Replayer {
     return covers.length > 0;
   }
 
-  // The parts of image command i's box on the target that no later cover
-  // hides, as [x0, y0, x1, y1] flat; null: all of it (draw it whole).
-  visiblePieces(F, i, target, canvas) {
+  // The parts of image command i's box on the target (drawn from raster r)
+  // that no later cover hides, as [x0, y0, x1, y1] flat; null: all of it
+  // (draw it whole).
+  visiblePieces(F, i, target, canvas, r) {
     // Covers are in command order: none after this one, nothing to work out.
     if (this.covers[this.covers.length - 1].at <= i) return null;
-    let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
     const m00 = F[i + IMAGE.m00], m10 = F[i + IMAGE.m10], m01 = F[i + IMAGE.m01], m11 = F[i + IMAGE.m11];
+    if (m10 !== 0 || m01 !== 0) return null;  // turned: drawn whole
+    let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
     const dx = F[i + IMAGE.x], dy = F[i + IMAGE.y], dw = F[i + IMAGE.w], dh = F[i + IMAGE.h];
     for (let corner = 0; corner < 4; ++corner) {
       const u = corner & 1 ? dx + dw : dx, v = corner & 2 ? dy + dh : dy;
@@ -176,12 +184,13 @@ export class Replayer {
     x0 = Math.max(0, Math.floor(x0) - 1), y0 = Math.max(0, Math.floor(y0) - 1);
     x1 = Math.min(canvas.width, Math.ceil(x1) + 1), y1 = Math.min(canvas.height, Math.ceil(y1) + 1);
     if (!(x0 < x1 && y0 < y1)) return null;
-    return this.unhidden(i, target, x0, y0, x1, y1);
+    return this.unhidden(i, target, x0, y0, x1, y1, !r.flat);
   }
 
   // The parts of the box [x0, x1) × [y0, y1) that no cover after command i
-  // on the target hides, as visiblePieces gives them.
-  unhidden(i, target, x0, y0, x1, y1) {
+  // on the target hides, as visiblePieces gives them; with `fromLeft`, every
+  // part starts at x0 (a picture's; a clear is one colour, cut anywhere).
+  unhidden(i, target, x0, y0, x1, y1, fromLeft) {
     let p = [x0, y0, x1, y1], cut = false;
     for (const c of this.covers) {
       if (c.at <= i || c.target !== target) continue;
@@ -190,15 +199,22 @@ export class Replayer {
         const px0 = p[k], py0 = p[k + 1], px1 = p[k + 2], py1 = p[k + 3];
         const meets = c.x0 < px1 && px0 < c.x1 && c.y0 < py1 && py0 < c.y1;
         if (meets && c.x0 <= px0 && c.x1 >= px1) {
-          // Across it: what is above and below, and the seams between.
+          // Across it: what is above and below, and the seams between (from
+          // the left, as far as the last).
           if (py0 < c.y0) next.push(px0, py0, px1, c.y0);
           if (c.y1 < py1) next.push(px0, c.y1, px1, py1);
+          const ry0 = Math.max(py0, c.y0), ry1 = Math.min(py1, c.y1);
+          let reach = px0;
           for (let g = 0; g < c.gaps.length; g += 2) {
             const gx0 = Math.max(px0, c.gaps[g]), gx1 = Math.min(px1, c.gaps[g + 1]);
-            if (gx0 < gx1) next.push(gx0, Math.max(py0, c.y0), gx1, Math.min(py1, c.y1));
+            if (!(gx0 < gx1)) continue;
+            if (fromLeft) reach = gx1;
+            else next.push(gx0, ry0, gx1, ry1);
           }
+          if (reach > px0) next.push(px0, ry0, reach, ry1);
           cut = true;
-        } else if (meets && c.gaps.length === 0 && c.y0 <= py0 && c.y1 >= py1) {  // down it: left and right
+        } else if (meets && c.gaps.length === 0 && c.y0 <= py0 && c.y1 >= py1 && (!fromLeft || (px0 < c.x0 && c.x1 >= px1))) {
+          // Down it: left and right (from the left: only where it hides the right end).
           if (px0 < c.x0) next.push(px0, py0, c.x0, py1);
           if (c.x1 < px1) next.push(c.x1, py0, px1, py1);
           cut = true;
@@ -232,7 +248,7 @@ export class Replayer {
           alpha(g, st, 1);
           fill(g, st, css(F[i + CLEAR.r], F[i + CLEAR.g], F[i + CLEAR.b]));
           {
-            const pieces = hiding ? this.unhidden(i, target, 0, 0, g.canvas.width, g.canvas.height) : null;
+            const pieces = hiding ? this.unhidden(i, target, 0, 0, g.canvas.width, g.canvas.height, false) : null;
             if (!pieces) g.fillRect(0, 0, g.canvas.width, g.canvas.height);
             else for (let k = 0; k < pieces.length; k += 4) g.fillRect(pieces[k], pieces[k + 1], pieces[k + 2] - pieces[k], pieces[k + 3] - pieces[k + 1]);
           }
@@ -252,7 +268,7 @@ export class Replayer {
               transform(g, st, F[i + IMAGE.m00], F[i + IMAGE.m10], F[i + IMAGE.m01], F[i + IMAGE.m11], F[i + IMAGE.tx], F[i + IMAGE.ty]);
               alpha(g, st, a);
               const dx = F[i + IMAGE.x], dy = F[i + IMAGE.y], dw = F[i + IMAGE.w], dh = F[i + IMAGE.h];
-              const pieces = hiding ? this.visiblePieces(F, i, target, g.canvas) : null;
+              const pieces = hiding ? this.visiblePieces(F, i, target, g.canvas, r) : null;
               if (!pieces) {
                 g.drawImage(r.canvas, su, sv, sw, sh, dx, dy, dw, dh);
               } else {
@@ -355,15 +371,16 @@ function coverOf(I, F, i, target, raster) {
   if (!(m00 > 0 && m11 > 0)) return null;
   const r = raster(I[i + IMAGE.picture], I[i + IMAGE.bucket], tintOf(F, i));
   if (!r || !r.opaque) return null;
-  const su = F[i + IMAGE.u0] * r.w, sv = F[i + IMAGE.v0] * r.h;
+  const sv = F[i + IMAGE.v0] * r.h;
   const sw = (F[i + IMAGE.u1] - F[i + IMAGE.u0]) * r.w, sh = (F[i + IMAGE.v1] - F[i + IMAGE.v0]) * r.h;
-  // The opaque texels of the part drawn, one texel in.
-  const tx0 = su + 1, tx1 = su + sw - 1;
+  // The opaque texels of the part drawn: its opaque rows one texel in (the
+  // smoothing reads the rows round a pixel), and across all of it (each
+  // texel of such a row, and each one the smoothing reads beside it, is opaque).
   const ty0 = Math.max(r.opaque[0], sv) + 1, ty1 = Math.min(r.opaque[1], sv + sh) - 1;
-  if (!(tx0 < tx1 && ty0 < ty1)) return null;
+  if (!(sw > 0 && ty0 < ty1)) return null;
   const kx = (F[i + IMAGE.w] / sw) * m00, ky = (F[i + IMAGE.h] / sh) * m11;
   const ox = m00 * F[i + IMAGE.x] + F[i + IMAGE.tx], oy = m11 * F[i + IMAGE.y] + F[i + IMAGE.ty];
-  const x0 = Math.ceil(ox + (tx0 - su) * kx), x1 = Math.floor(ox + (tx1 - su) * kx);
+  const x0 = Math.ceil(ox), x1 = Math.floor(ox + sw * kx);
   const y0 = Math.ceil(oy + (ty0 - sv) * ky), y1 = Math.floor(oy + (ty1 - sv) * ky);
   if (!(x0 < x1 && y0 < y1)) return null;
   return { at: i, target, x0, y0, x1, y1, gaps: [] };
