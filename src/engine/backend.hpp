@@ -148,6 +148,13 @@ class Painter {
   // not a software blitter, whose cut copies are sampled from elsewhere).
   // Then each changed box is painted alone, with only what reaches into it.
   virtual bool clipsExactly() const { return false; }
+  // Whether it cuts exactly only across the target's whole width, and only
+  // through upright pictures (a software canvas: a scaled picture cut short
+  // of its left edge is sampled a shade apart, and turned edges and letters
+  // are smoothed otherwise when cut). Then it mends the kept picture in
+  // bands of whole rows, each grown round what it may not cut, and paints
+  // changes as a painter that does not clip exactly.
+  virtual bool cutsInRows() const { return false; }
   // What is painted from here on lands only inside `box`; nullptr: anywhere.
   virtual void clip(const PixelBox* box) { static_cast<void>(box); }
 };

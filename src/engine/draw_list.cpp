@@ -541,17 +541,48 @@ bool keepAgain(Painter& painter, FrameScratch& scratch) {
   return true;
 }
 
+// Whether a painter that cuts in rows may cut the item at a band's edge:
+// no text, and every picture upright (mirrored or not).
+bool uprightOnly(const PaintedItem& item, const FrameScratch& scratch) {
+  const PaintCall* calls = scratch.calls.data() + item.first;
+  return std::none_of(calls, calls + item.count, [](const PaintCall& c) {
+    return c.kind == PaintCall::text || (c.kind == PaintCall::quad && (c.a.m01 != 0 || c.a.m10 != 0));
+  });
+}
+
+// For a painter that cuts in rows: each box across the target's width and
+// down and up round every kept item reaching into it that may not be cut.
+void growToRows(std::vector<PixelBox>& boxes, const FrameScratch& scratch, Viewport target) {
+  for (PixelBox& b : boxes) b.x = 0, b.w = target.width;
+  for (bool grown = true; grown;) {
+    mergeBoxes(boxes);
+    grown = false;
+    for (const PaintedItem& item : scratch.painted) {
+      if (!item.kept || item.count == 0 || uprightOnly(item, scratch)) continue;
+      const ShownItem s = shownOf(item, target);
+      for (PixelBox& b : boxes) {
+        if (!meets(s, b) || (s.y0 >= b.y && s.y1 <= b.y + b.h)) continue;
+        const int y0 = std::min(b.y, s.y0), y1 = std::max(b.y + b.h, s.y1);
+        b.y = y0, b.h = y1 - y0;
+        grown = true;
+      }
+    }
+  }
+}
+
 // The kept picture mended where what it holds changed (an item joined it
 // or left it), each box cut at its edge, cleared and painted again with the
 // kept items that reach into it; instead of drawn anew. False where that
 // cannot be: the painter does not cut exactly, the picture was drawn at
 // another size or is lost, or the boxes paint as much as drawing it anew.
 bool mendKept(Painter& painter, FrameScratch& scratch, Viewport target) {
-  if (!painter.clipsExactly() || scratch.keptHash == 0 || scratch.keptOn != target) return false;
+  const bool rows = painter.cutsInRows();
+  if (!(painter.clipsExactly() || rows) || scratch.keptHash == 0 || scratch.keptOn != target) return false;
   std::vector<PixelBox>& boxes = scratch.mendBoxes;
   boxes.clear();
   addDifferences(scratch.keptShown, scratch.keptNow, boxes);
   mergeBoxes(boxes);
+  if (rows) growToRows(boxes, scratch, target);
   if (areaOf(boxes) >= long{target.width} * target.height || !painter.keepMend()) return false;
   for (const PixelBox& b : boxes) {
     painter.clip(&b);

@@ -76,7 +76,15 @@ class Canvas final : public Painter {
   // Like a GPU's scissor: a cut changes no pixel inside it.
   bool cuts = false;
   bool clipsExactly() const override { return cuts; }
-  void clip(const PixelBox* box) override { clip_ = box ? *box : PixelBox{0, 0, w_, h_}; }
+  // Like a canvas: exact only cut across the whole width, through upright
+  // pictures. A cut it would not make exactly is counted.
+  bool rows = false;
+  int badCuts = 0;
+  bool cutsInRows() const override { return rows; }
+  void clip(const PixelBox* box) override {
+    clip_ = box ? *box : PixelBox{0, 0, w_, h_};
+    if (rows && (clip_.x != 0 || clip_.w != w_)) ++badCuts;
+  }
 
   void clear() override {
     for (int y = clip_.y; y < clip_.y + clip_.h; ++y)
@@ -93,11 +101,12 @@ class Canvas final : public Painter {
   }
   bool rasterAt(float) override { return true; }
   void pictureQuad(const ScreenAffine& a, const SpriteQuad& q, Color tint) override {
-    fill(a, q.x0, q.y0, q.x1, q.y1, {picture_.r * tint.r, picture_.g * tint.g, picture_.b * tint.b}, tint.a * 0.7f);
+    fill(a, q.x0, q.y0, q.x1, q.y1, {picture_.r * tint.r, picture_.g * tint.g, picture_.b * tint.b}, tint.a * 0.7f,
+         a.m01 == 0 && a.m10 == 0);
   }
   void text(const ScreenAffine& a, const Text& t) override {
     const float hw = t.wrapWidth > 0 ? t.wrapWidth / 2 : t.height * static_cast<float>(t.text.size()) / 4;
-    fill(a, -hw, -t.height / 2, hw, t.height / 2, {t.color.r, t.color.g, t.color.b}, t.color.a * 0.5f);
+    fill(a, -hw, -t.height / 2, hw, t.height / 2, {t.color.r, t.color.g, t.color.b}, t.color.a * 0.5f, false);
   }
   void box(float x, float y, float w, float h, Color c) override {
     fill({1, 0, 0, 1, 0, 0}, x, y, x + w, y + h, {c.r, c.g, c.b}, c.a);
@@ -110,8 +119,9 @@ class Canvas final : public Painter {
   }
 
  private:
-  // The local rectangle under `a`, blended over the pixels whose centres it holds.
-  void fill(const ScreenAffine& a, float x0, float y0, float x1, float y1, Pixel c, float alpha) {
+  // The local rectangle under `a`, blended over the pixels whose centres it
+  // holds; `cuttable` where a painter that cuts in rows may cut it.
+  void fill(const ScreenAffine& a, float x0, float y0, float x1, float y1, Pixel c, float alpha, bool cuttable = true) {
     const float det = a.m00 * a.m11 - a.m01 * a.m10;
     if (std::abs(det) < 1e-12f) return;
     float bx0 = 1e30f, by0 = 1e30f, bx1 = -1e30f, by1 = -1e30f;
@@ -125,6 +135,10 @@ class Canvas final : public Painter {
               cx1 = std::min(clip_.x + clip_.w, static_cast<int>(std::ceil(bx1)));
     const int cy0 = std::max(clip_.y, static_cast<int>(std::floor(by0))),
               cy1 = std::min(clip_.y + clip_.h, static_cast<int>(std::ceil(by1)));
+    // The target's own edges cut nothing.
+    const bool cutAbove = by0 < static_cast<float>(clip_.y) && clip_.y > 0,
+               cutBelow = by1 > static_cast<float>(clip_.y + clip_.h) && clip_.y + clip_.h < h_;
+    if (rows && !cuttable && cy0 < cy1 && (cutAbove || cutBelow)) ++badCuts;
     for (int py = cy0; py < cy1; ++py)
       for (int px = cx0; px < cx1; ++px) {
         const float sx = static_cast<float>(px) + 0.5f - a.tx, sy = static_cast<float>(py) + 0.5f - a.ty;
@@ -142,39 +156,42 @@ class Canvas final : public Painter {
   PixelBox clip_{0, 0, w_, h_};
 };
 
-// The same frame painted four ways: through the kept picture; through it
-// with only what changed painted over last frame's pixels, whole items or
-// cut at the boxes' edges; and anew.
+// The same frame painted five ways: through the kept picture; through it
+// with only what changed painted over last frame's pixels, whole items, cut
+// at the boxes' edges, or cut only in rows; and anew.
 struct Ways {
   explicit Ways(Viewport target)
       : target(target),
         kept(target.width, target.height),
         patched(target.width, target.height),
         cut(target.width, target.height),
+        rows(target.width, target.height),
         anew(target.width, target.height) {
     fresh.keepStill = false;
-    patched.holdsTarget = cut.holdsTarget = cut.cuts = true;
+    patched.holdsTarget = cut.holdsTarget = cut.cuts = rows.holdsTarget = rows.rows = true;
   }
   // False and one failure when they differ.
   bool draw(Engine& e, const char* where) {
     drawFrame(e, target, kept, keptScratch);
     drawFrame(e, target, patched, patchedScratch);
     drawFrame(e, target, cut, cutScratch);
+    drawFrame(e, target, rows, rowsScratch);
     drawFrame(e, target, anew, fresh);
     ++frames;
     keptItems += keptScratch.keptItems;
     if (patchedScratch.patches >= 0) ++patchedFrames;
     if (cutScratch.patches >= 0) ++cutFrames;
     const bool same = kept.screen() == anew.screen(), patchSame = patched.screen() == anew.screen(),
-               cutSame = cut.screen() == anew.screen();
-    if (same && patchSame && cutSame) return true;
+               cutSame = cut.screen() == anew.screen(), rowsSame = rows.screen() == anew.screen();
+    if (same && patchSame && cutSame && rowsSame) return true;
     ADD_FAILURE() << where << ": scene " << e.sceneIndex() << " at " << e.gameTime() << " s differs"
-                  << (same ? "" : " kept") << (patchSame ? "" : " patched") << (cutSame ? "" : " cut");
+                  << (same ? "" : " kept") << (patchSame ? "" : " patched") << (cutSame ? "" : " cut")
+                  << (rowsSame ? "" : " rows");
     return false;
   }
   Viewport target;
-  Canvas kept, patched, cut, anew;
-  FrameScratch keptScratch, patchedScratch, cutScratch, fresh;
+  Canvas kept, patched, cut, rows, anew;
+  FrameScratch keptScratch, patchedScratch, cutScratch, rowsScratch, fresh;
   long frames = 0, keptItems = 0, patchedFrames = 0, cutFrames = 0;
 };
 
@@ -215,6 +232,10 @@ TEST(KeptPicture, TheWholeGameLooksTheSameAsDrawnAnewEveryFrame) {
     // instead of drawing it all again.
     EXPECT_GT(two.cut.mends, 0);
     EXPECT_LT(two.cut.keeps, two.patched.keeps - two.cut.mends / 2);
+    // Cut only in rows, it mends in bands, never cutting what it may not.
+    EXPECT_GT(two.rows.mends, 0);
+    EXPECT_EQ(two.rows.badCuts, 0);
+    EXPECT_LT(two.rows.keeps, two.patched.keeps);
   }
 }
 
@@ -277,7 +298,7 @@ TEST(KeptPicture, WhatStoodStillSinceItAppearedIsKeptSoonWhatMovedWaitsASecond) 
   make("late.svg", 4);
   Ways two({320, 180});
   const auto setMissing = [&](const std::vector<std::string>& names) {
-    for (Canvas* c : {&two.kept, &two.patched, &two.cut, &two.anew}) c->missing = names;
+    for (Canvas* c : {&two.kept, &two.patched, &two.cut, &two.rows, &two.anew}) c->missing = names;
   };
   setMissing({"late.svg"});  // as a page whose picture is still loading
   int frame = 0;

@@ -11,7 +11,7 @@ import { test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const page = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../build/web/dist/page');
-const { CLEAR, IMAGE, KEEPBEGIN, KEEPEND } = await import(pathToFileURL(path.join(page, 'commands.js')));
+const { CLEAR, CLIP, IMAGE, KEEPBEGIN, KEEPEND } = await import(pathToFileURL(path.join(page, 'commands.js')));
 const { Replayer } = await import(pathToFileURL(path.join(page, 'replay.js')));
 
 const W = 100, H = 100;
@@ -55,9 +55,9 @@ const RASTERS = [
   { canvas: { name: 'gradient' }, w: 100, h: 100, opaque: [0, 100], flat: true },
 ];
 
-// Image commands: [picture, x, y, w, h, {alpha, turn}]; 'keep' and 'end' around the kept picture's.
+// Image commands: [picture, x, y, w, h, {alpha, turn}]; 'keep' and 'end' around the kept picture's; {clip: [x, y, w, h]}.
 function replay(list) {
-  const size = (c) => (c === 'keep' ? KEEPBEGIN.size : c === 'end' ? KEEPEND.size : c === 'clear' ? CLEAR.size : IMAGE.size);
+  const size = (c) => (c === 'keep' ? KEEPBEGIN.size : c === 'end' ? KEEPEND.size : c === 'clear' ? CLEAR.size : c.clip ? CLIP.size : IMAGE.size);
   const buffer = new ArrayBuffer(list.reduce((n, c) => n + size(c), 0) * 4);
   const I = new Int32Array(buffer), F = new Float32Array(buffer);
   let at = 0;
@@ -70,6 +70,9 @@ function replay(list) {
       I[at] = KEEPEND.op;
     } else if (c === 'clear') {
       I[at] = CLEAR.op;
+    } else if (c.clip) {
+      I[at] = CLIP.op;
+      [I[at + CLIP.x], I[at + CLIP.y], I[at + CLIP.w], I[at + CLIP.h]] = c.clip;
     } else {
       const [pic, x, y, w, h, { alpha = 1, turn = 0 } = {}] = c;
       I[at] = IMAGE.op;
@@ -121,6 +124,7 @@ test('what does not hide for certain leaves the picture under it drawn whole', (
     ['leaving a part right of it', [sky, pillar(30, 40)]],
     ['no opaque rows', [sky, [2, -10, 0, 120, 100]]],
     ['on the kept picture', [sky, 'keep', ...tiles, 'end']],
+    ['cut at a box after the picture', [sky, { clip: [0, 0, 100, 100] }, ...tiles]],
     ['tiles too far apart to join', [sky, [1, -10, 60, 50, 40], [1, 50, 60, 60, 40]]],
   ];
   for (const [what, list] of cases) {

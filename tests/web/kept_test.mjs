@@ -6,7 +6,8 @@
 // where a later opaque one hides it, are the same bytes. Among them are
 // frames of the idle menu that only show the kept picture again, frames
 // after a resize and after the canvas's context was said lost (the kept
-// picture dropped and drawn anew), and frames of the first scene. Run
+// picture dropped and drawn anew), frames after it was mended where an item
+// joined it or left it, and frames of the first scene. Run
 // through tests/web/run.sh.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -97,12 +98,14 @@ test('with the kept picture the canvas shows the same bytes as with every layer 
   // drawing it (whole, or boxes of it round what changed over the canvas's
   // last frame), and draws it anew after the resize and the lost context.
   const { hidden, ...keeping } = was(whole, GRAB.at(-1));
-  assert.deepEqual(keeping, { drawn: 0, shown: 0, parts: 0, lost: 0 }, 'redrawall=1 keeps nothing');
+  assert.deepEqual(keeping, { drawn: 0, mended: 0, shown: 0, parts: 0, lost: 0 }, 'redrawall=1 keeps nothing');
   assert.ok(hidden > GRAB.at(-1), `pictures left out in part where a later one hides them: ${hidden}`);
   assert.equal(was(uncut, GRAB.at(-1)).hidden, 0);
   const reused = (how) => GRAB.filter((f) => kept.frames.has(f - 1) && was(kept, f).drawn === was(kept, f - 1).drawn && how(was(kept, f), was(kept, f - 1)));
   const seen = JSON.stringify(GRAB.map((f) => [f, was(kept, f)]));
   assert.ok(reused((k, b) => k.shown === b.shown && k.parts > b.parts).length > 0, 'a frame that shows only boxes of it: ' + seen);
+  // What joins it or leaves it is mended in bands of whole rows, not drawn anew.
+  assert.ok(was(kept, GRAB.at(-1)).mended > 0, 'mended: ' + seen);
   // At the new size every layer is drawn until the still ones have settled again.
   assert.equal(was(kept, RESIZE_AT + 1).shown, was(kept, RESIZE_AT).shown, 'the kept picture of the old size is not shown');
   assert.ok(was(kept, RESIZE_AT + 70).drawn > was(kept, RESIZE_AT).drawn, 'kept again at the new size');

@@ -130,7 +130,23 @@ bool WebRenderer::keepBegin() {
   return true;
 }
 
+// Only the kept picture the page holds, at this size, can be mended.
+bool WebRenderer::keepMend() {
+  if (!(kept_ && keptWidth_ == target_.width && keptHeight_ == target_.height)) return false;
+  open(webcmd::KeepMend::op, webcmd::KeepMend::size);
+  stats_.kept = true;
+  return true;
+}
+
 void WebRenderer::keepEnd() { open(webcmd::KeepEnd::op, webcmd::KeepEnd::size); }
+
+void WebRenderer::clip(const PixelBox* box) {
+  using webcmd::Clip;
+  const std::size_t at = open(Clip::op, Clip::size);
+  // No box: -1 wide, anywhere again.
+  const PixelBox b = box ? *box : PixelBox{0, 0, -1, -1};
+  set(at, Clip::x, b.x), set(at, Clip::y, b.y), set(at, Clip::w, b.w), set(at, Clip::h, b.h);
+}
 
 bool WebRenderer::showKept(const PixelBox& part) {
   const bool sameSize = keptWidth_ == target_.width && keptHeight_ == target_.height;

@@ -46,7 +46,7 @@ class WebRenderer final : public Renderer, private Painter {
     int items = 0;
     int images = 0;
     int texts = 0;
-    bool kept = false;   // drew the kept picture anew
+    bool kept = false;   // drew the kept picture anew, or mended it
     bool shown = false;  // showed it
   };
   const Stats& stats() const { return stats_; }
@@ -76,10 +76,14 @@ class WebRenderer final : public Renderer, private Painter {
   void label(std::string_view text, float cx, float cy, float px, Color c) override;
   bool keepsPictures() const override { return true; }
   bool keepBegin() override;
+  bool keepMend() override;
   void keepEnd() override;
   bool showKept(const PixelBox& part) override;
   // The canvas keeps its pixels: the frame the page was handed last is on it.
   bool keepsTarget() const override { return handedBefore_ && kept_; }
+  // A canvas cut at the left of a scaled picture samples it a shade apart.
+  bool cutsInRows() const override { return true; }
+  void clip(const PixelBox* box) override;
 
   // The picture's slot, asking the page for it on first use; null until it has loaded.
   const Picture* picture(std::string_view name, int& id);

@@ -18,7 +18,7 @@ import { bah, canvas, query, run, screens, surface, SWEEP_EVERY } from './state.
 // number with another run's, so there every frame is drawn.
 const MAX_BEHIND = window.bahGrab ? Infinity : 2;
 
-bah.kept = { drawn: 0, shown: 0, parts: 0, lost: 0 };  // frames that drew it, showed it whole, boxes of it shown, frames that found it lost
+bah.kept = { drawn: 0, mended: 0, shown: 0, parts: 0, lost: 0 };  // frames that drew it, mended it, showed it whole, boxes of it shown, frames that found it lost
 // The time spent on the commands in the page (replaying them, or posting
 // them), and in the worker, for the benchmarks; frames the worker was behind for.
 bah.replay = { frames: 0, ms: 0, workerMs: 0, refused: 0 };

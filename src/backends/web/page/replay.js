@@ -6,8 +6,10 @@
 // keep-begin and keep-end into the kept picture, a second canvas of the
 // main one's size, and show-kept copies it onto the main one: whole, or a
 // box of it where something changed (the canvas keeps the rest from the
-// frame before).
-import { CLEAR, IMAGE, KEEPBEGIN, KEEPEND, RECT, SHOWKEPT, TEXT } from './commands.js';
+// frame before). Keep-mend draws into the kept picture as it stands, where
+// the engine clips it to boxes round what joined it or left it. A clip cuts
+// what follows at a box of whole pixels, which the canvas does exactly.
+import { CLEAR, CLIP, IMAGE, KEEPBEGIN, KEEPEND, KEEPMEND, RECT, SHOWKEPT, TEXT } from './commands.js';
 
 const FONT = '"BahFont", "Comic Neue", "Comic Sans MS", sans-serif';
 const decoder = new TextDecoder();
@@ -46,14 +48,15 @@ export class Replayer {
     this.makeKept = makeKept;
     this.lost = lost;
     this.kept = { canvas: null, ctx: null, valid: false };
-    this.counts = { drawn: 0, shown: 0, parts: 0, lost: 0 };  // frames that drew it, showed it whole, boxes of it shown, frames that found it lost
+    this.counts = { drawn: 0, mended: 0, shown: 0, parts: 0, lost: 0 };  // frames that drew it, mended it, showed it whole, boxes of it shown, frames that found it lost
     // Each context's state as last set, so that a command sets only what
     // differs. A canvas given a size, or a context restored, starts from the
     // defaults again.
     this.states = new WeakMap();
     this.layouts = new Map();  // text/px/wrap → lines
     this.hides = true;  // false: every picture drawn whole (tests, to compare)
-    this.covers = [];  // this frame's: {at, target, x0, y0, x1, y1, gaps}, by `at`
+    this.covers = [];  // this frame's: {at, pass, x0, y0, x1, y1, gaps}, by `at`
+    this.clipped = null;  // the context a clip is set on (saved before it)
     this.counts.hidden = 0;  // pictures drawn in parts, or left out, for what hides them
     const canvas = ctx.canvas;
     canvas.addEventListener('contextlost', () => this.loseKept());
@@ -86,7 +89,7 @@ export class Replayer {
   // pixel; false when there is none to show.
   showKept(st, x, y, w, h) {
     const { kept, ctx } = this, canvas = ctx.canvas;
-    if (!kept.valid || kept.canvas.width !== canvas.width || kept.canvas.height !== canvas.height || (kept.ctx.isContextLost && kept.ctx.isContextLost())) {
+    if (!kept.valid || !this.keptFits()) {
       this.loseKept();
       return false;
     }
@@ -152,12 +155,11 @@ export class Replayer {
     const covers = this.covers;
     covers.length = 0;
     if (!this.hides) return false;
-    let target = 0, keeps = 0;
+    let pass = 0;
     for (let i = base; i < end; ) {
       const op = I[i];
-      if (op === KEEPBEGIN.op) target = ++keeps;
-      else if (op === KEEPEND.op) target = 0;
-      else if (op === IMAGE.op) addCover(coverOf(I, F, i, target, raster), covers);
+      if (PASSES.has(op)) ++pass;
+      else if (op === IMAGE.op) addCover(coverOf(I, F, i, pass, raster), covers);
       const size = SIZES.get(op);
       if (!size) break;
       i += size;
@@ -165,10 +167,10 @@ export class Replayer {
     return covers.length > 0;
   }
 
-  // The parts of image command i's box on the target (drawn from raster r)
-  // that no later cover hides, as [x0, y0, x1, y1] flat; null: all of it
+  // The parts of image command i's box (drawn from raster r) that no later
+  // cover of its pass hides, as [x0, y0, x1, y1] flat; null: all of it
   // (draw it whole).
-  visiblePieces(F, i, target, canvas, r) {
+  visiblePieces(F, i, pass, canvas, r) {
     // Covers are in command order: none after this one, nothing to work out.
     if (this.covers[this.covers.length - 1].at <= i) return null;
     const m00 = F[i + IMAGE.m00], m10 = F[i + IMAGE.m10], m01 = F[i + IMAGE.m01], m11 = F[i + IMAGE.m11];
@@ -184,16 +186,16 @@ export class Replayer {
     x0 = Math.max(0, Math.floor(x0) - 1), y0 = Math.max(0, Math.floor(y0) - 1);
     x1 = Math.min(canvas.width, Math.ceil(x1) + 1), y1 = Math.min(canvas.height, Math.ceil(y1) + 1);
     if (!(x0 < x1 && y0 < y1)) return null;
-    return this.unhidden(i, target, x0, y0, x1, y1, !r.flat);
+    return this.unhidden(i, pass, x0, y0, x1, y1, !r.flat);
   }
 
   // The parts of the box [x0, x1) × [y0, y1) that no cover after command i
-  // on the target hides, as visiblePieces gives them; with `fromLeft`, every
+  // in its pass hides, as visiblePieces gives them; with `fromLeft`, every
   // part starts at x0 (a picture's; a clear is one colour, cut anywhere).
-  unhidden(i, target, x0, y0, x1, y1, fromLeft) {
+  unhidden(i, pass, x0, y0, x1, y1, fromLeft) {
     let p = [x0, y0, x1, y1], cut = false;
     for (const c of this.covers) {
-      if (c.at <= i || c.target !== target) continue;
+      if (c.at <= i || c.pass !== pass) continue;
       const next = [];
       for (let k = 0; k < p.length; k += 4) {
         const px0 = p[k], py0 = p[k + 1], px1 = p[k + 2], py1 = p[k + 3];
@@ -237,10 +239,7 @@ export class Replayer {
     let st = this.stateOf(g);
     let i = base;
     const hiding = this.findCovers(I, F, base, end, raster);
-    // What is drawn on: 0 the main canvas, n the kept picture as the frame's
-    // n-th keep-begin draws it (the canvas is shown between two, so a cover
-    // hides nothing of an earlier one).
-    let target = 0, keeps = 0;
+    let pass = 0;  // see PASSES
     while (i < end) {
       switch (I[i]) {
         case CLEAR.op:
@@ -248,7 +247,7 @@ export class Replayer {
           alpha(g, st, 1);
           fill(g, st, css(F[i + CLEAR.r], F[i + CLEAR.g], F[i + CLEAR.b]));
           {
-            const pieces = hiding ? this.unhidden(i, target, 0, 0, g.canvas.width, g.canvas.height, false) : null;
+            const pieces = hiding ? this.unhidden(i, pass, 0, 0, g.canvas.width, g.canvas.height, false) : null;
             if (!pieces) g.fillRect(0, 0, g.canvas.width, g.canvas.height);
             else for (let k = 0; k < pieces.length; k += 4) g.fillRect(pieces[k], pieces[k + 1], pieces[k + 2] - pieces[k], pieces[k + 3] - pieces[k + 1]);
           }
@@ -268,7 +267,7 @@ export class Replayer {
               transform(g, st, F[i + IMAGE.m00], F[i + IMAGE.m10], F[i + IMAGE.m01], F[i + IMAGE.m11], F[i + IMAGE.tx], F[i + IMAGE.ty]);
               alpha(g, st, a);
               const dx = F[i + IMAGE.x], dy = F[i + IMAGE.y], dw = F[i + IMAGE.w], dh = F[i + IMAGE.h];
-              const pieces = hiding ? this.visiblePieces(F, i, target, g.canvas, r) : null;
+              const pieces = hiding ? this.visiblePieces(F, i, pass, g.canvas, r) : null;
               if (!pieces) {
                 g.drawImage(r.canvas, su, sv, sw, sh, dx, dy, dw, dh);
               } else {
@@ -337,18 +336,48 @@ export class Replayer {
           break;
         }
         case KEEPBEGIN.op:
+          this.unclip();
           g = this.keptContext(I[i + KEEPBEGIN.width], I[i + KEEPBEGIN.height]);
           st = this.stateOf(g);
-          target = ++keeps;
+          ++pass;
           this.kept.valid = true;
           ++this.counts.drawn;
           i += KEEPBEGIN.size;
           break;
+        case KEEPMEND.op: {
+          this.unclip();
+          const kept = this.kept, canvas = ctx.canvas;
+          // Lost, or of another size, since the engine last heard: it draws
+          // the picture anew, and this frame's showings of it find none.
+          if (kept.valid && this.keptFits()) ++this.counts.mended;
+          else this.loseKept();
+          g = this.keptContext(canvas.width, canvas.height);
+          st = this.stateOf(g);
+          ++pass;
+          i += KEEPMEND.size;
+          break;
+        }
         case KEEPEND.op:
+          this.unclip();
           g = ctx;
           st = this.stateOf(g);
-          target = 0;
+          ++pass;
           i += KEEPEND.size;
+          break;
+        case CLIP.op:
+          this.unclip();
+          st = this.stateOf(g);
+          if (I[i + CLIP.w] >= 0) {
+            // Saved, so that the next clip or none restores what was before it.
+            g.save();
+            transform(g, st, 1, 0, 0, 1, 0, 0);
+            g.beginPath();
+            g.rect(I[i + CLIP.x], I[i + CLIP.y], I[i + CLIP.w], I[i + CLIP.h]);
+            g.clip();
+            this.clipped = g;
+          }
+          ++pass;
+          i += CLIP.size;
           break;
         case SHOWKEPT.op:
           this.showKept(st, I[i + SHOWKEPT.x], I[i + SHOWKEPT.y], I[i + SHOWKEPT.w], I[i + SHOWKEPT.h]);
@@ -359,13 +388,35 @@ export class Replayer {
           i = end;
       }
     }
+    this.unclip();  // a frame never clips the next
+  }
+
+  // The kept picture is of the main canvas's size and its context is there.
+  keptFits() {
+    const { kept, ctx } = this;
+    return kept.canvas.width === ctx.canvas.width && kept.canvas.height === ctx.canvas.height && !(kept.ctx.isContextLost && kept.ctx.isContextLost());
+  }
+
+  // Drops the clip set, and with it the state the context was in before it.
+  unclip() {
+    const g = this.clipped;
+    if (!g) return;
+    g.restore();
+    this.states.delete(g);  // set anew from the defaults when next used
+    this.clipped = null;
   }
 }
 
-// What image command i hides for certain, {at, target, x0, y0, x1, y1,
-// gaps} in whole pixels of the target, or null: drawn upright, unmirrored,
+// Commands after which a frame draws a new pass: on the kept picture or off
+// it, or cut at another box. A cover hides only what its own pass drew
+// before it: the kept picture is shown between two of its passes, and what
+// a clip cut out of an earlier pass a later pass does not draw.
+const PASSES = new Set([KEEPBEGIN.op, KEEPMEND.op, KEEPEND.op, CLIP.op]);
+
+// What image command i hides for certain, {at, pass, x0, y0, x1, y1,
+// gaps} in whole pixels of the canvas, or null: drawn upright, unmirrored,
 // at full alpha, from a raster with opaque rows (see the top).
-function coverOf(I, F, i, target, raster) {
+function coverOf(I, F, i, pass, raster) {
   if (!(Math.min(1, F[i + IMAGE.alpha]) >= 1) || F[i + IMAGE.m10] !== 0 || F[i + IMAGE.m01] !== 0) return null;
   const m00 = F[i + IMAGE.m00], m11 = F[i + IMAGE.m11];
   if (!(m00 > 0 && m11 > 0)) return null;
@@ -383,7 +434,7 @@ function coverOf(I, F, i, target, raster) {
   const x0 = Math.ceil(ox), x1 = Math.floor(ox + sw * kx);
   const y0 = Math.ceil(oy + (ty0 - sv) * ky), y1 = Math.floor(oy + (ty1 - sv) * ky);
   if (!(x0 < x1 && y0 < y1)) return null;
-  return { at: i, target, x0, y0, x1, y1, gaps: [] };
+  return { at: i, pass, x0, y0, x1, y1, gaps: [] };
 }
 
 // Tiles of one layer, side by side, join into one cover across the screen;
@@ -393,7 +444,7 @@ const SEAM = 4;  // pixels between two tiles' covers, at most
 function addCover(c, covers) {
   if (!c) return;
   const last = covers[covers.length - 1];
-  if (last && last.target === c.target && last.y0 === c.y0 && last.y1 === c.y1 && c.x0 >= last.x0 && c.x0 <= last.x1 + SEAM) {
+  if (last && last.pass === c.pass && last.y0 === c.y0 && last.y1 === c.y1 && c.x0 >= last.x0 && c.x0 <= last.x1 + SEAM) {
     if (c.x0 > last.x1) last.gaps.push(last.x1, c.x0);
     last.x1 = Math.max(last.x1, c.x1);
     return;
@@ -408,7 +459,7 @@ function tintOf(F, i) {
 
 // Calls use(picture, bucket, tint) for each picture the commands I[base, end)
 // draw; gives back how many bytes of their texts they use.
-const SIZES = new Map([CLEAR, IMAGE, TEXT, RECT, KEEPBEGIN, KEEPEND, SHOWKEPT].map((c) => [c.op, c.size]));
+const SIZES = new Map([CLEAR, IMAGE, TEXT, RECT, KEEPBEGIN, KEEPEND, SHOWKEPT, KEEPMEND, CLIP].map((c) => [c.op, c.size]));
 export function scan(I, F, base, end, use) {
   let textEnd = 0;
   for (let i = base; i < end; ) {
