@@ -46,13 +46,11 @@ class NotingContext {
 }
 
 // Rasters by picture number: the sky opaque all over, the ground's rows
-// opaque from its top, a little round picture opaque nowhere whole, and a
-// plain gradient, each row one colour across.
+// opaque from its top, a little round picture opaque nowhere whole.
 const RASTERS = [
   { canvas: { name: 'sky' }, w: 100, h: 100, opaque: [0, 100] },
   { canvas: { name: 'ground' }, w: 60, h: 40, opaque: [0, 40] },
   { canvas: { name: 'ball' }, w: 10, h: 10, opaque: null },
-  { canvas: { name: 'gradient' }, w: 100, h: 100, opaque: [0, 100], flat: true },
 ];
 
 // Image commands: [picture, x, y, w, h, {alpha, turn}]; 'keep' and 'end' around the kept picture's; {clip: [x, y, w, h]}.
@@ -106,13 +104,11 @@ test('the sky is drawn only where no later opaque picture hides it for certain, 
   assert.deepEqual(drawn, [['sky', [0, 0, 100, 61]], ['sky', [0, 99, 100, 100]], ['ground', null], ['ground', null]]);
   assert.equal(hidden, 1);
   // Under a seam the band is drawn from the left as far as the seam, and
-  // beside a pillar only the part left of it; a clear and a plain gradient
-  // are the same colour across, so cut anywhere: the seam alone, both sides.
+  // beside a pillar only the part left of it; a clear is one colour, so cut
+  // anywhere: the seam alone.
   assert.deepEqual(replay([sky, ...seamed]).drawn[2], ['sky', [0, 61, 51, 99]]);
   assert.deepEqual(replay([sky, pillar(60, 50)]).drawn[0], ['sky', [0, 0, 60, 100]], 'left of a pillar at the right');
   assert.deepEqual(replay(['clear', ...seamed]).drawn.slice(0, 3), [['clear', [0, 0, 100, 61]], ['clear', [0, 99, 100, 100]], ['clear', [50, 61, 51, 99]]]);
-  assert.deepEqual(replay([[3, 0, 0, 100, 100], ...seamed]).drawn[2], ['gradient', [50, 61, 51, 99]]);
-  assert.deepEqual(replay([[3, 0, 0, 100, 100], pillar(30, 40)]).drawn.slice(0, 2), [['gradient', [0, 0, 30, 100]], ['gradient', [70, 0, 100, 100]]]);
 });
 
 test('what does not hide for certain leaves the picture under it drawn whole', () => {

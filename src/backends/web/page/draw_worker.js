@@ -8,7 +8,7 @@ import { Replayer } from './replay.js';
 
 let replayer = null;
 let slow = 1;  // benchmarks: each frame made to take this many times its time (see drawing.js)
-const rasters = new Map();  // the page's raster key → {canvas: an ImageBitmap, w, h, opaque, flat}
+const rasters = new Map();  // the page's raster key → {canvas: an ImageBitmap, w, h, opaque}
 let fontReady = null;       // the font's load, which the first frame waits for
 const queue = [];
 let busy = false;
@@ -25,7 +25,7 @@ function drawFrame(m) {
     if (r) r.canvas.close();
     rasters.delete(key);
   }
-  for (const [key, bitmap, w, h, opaque, flat] of m.rasters) rasters.set(key, { canvas: bitmap, w, h, opaque, flat });
+  for (const [key, bitmap, w, h, opaque] of m.rasters) rasters.set(key, { canvas: bitmap, w, h, opaque });
   const t0 = performance.now();
   const I = new Int32Array(m.cmds), F = new Float32Array(m.cmds), U8 = new Uint8Array(m.text);
   try {

@@ -154,7 +154,7 @@ function post(base, count, textPtr) {
     const bitmap = r.canvas.transferToImageBitmap();
     r.canvas = null;
     sent.add(r.key);
-    fresh.push([r.key, bitmap, r.w, r.h, r.opaque, r.flat]);
+    fresh.push([r.key, bitmap, r.w, r.h, r.opaque]);
     moved.push(bitmap);
   });
   const cmds = I.slice(base, end).buffer;

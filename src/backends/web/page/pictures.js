@@ -162,25 +162,22 @@ export function raster(pic, bucket, tint) {
     g.globalCompositeOperation = 'destination-in';
     g.drawImage(p.img, 0, 0, w, h);
   }
-  r = { key, canvas: c, w, h, used: run.frames, ...readRows(g, w, h) };
+  r = { key, canvas: c, w, h, used: run.frames, opaque: opaqueRows(g, w, h) };
   rasters.set(key, r);
   return r;
 }
 
-// What a raster's rows tell the replay (replay.js): the longest run of
-// rows [top, bottom) whose every pixel is opaque, or null (what the picture
-// hides of what is drawn under it); and whether every row is one colour
-// across (`flat`: cut anywhere across, it is sampled the same, as a plain
-// gradient is). Read once, as it is made; small pictures hide little.
+// The longest run of rows [top, bottom) of a raster whose every pixel is
+// opaque, or null: what the picture hides of what is drawn under it
+// (replay.js). Read once, as it is made; small pictures hide little.
 const COVER_MIN_AREA = 128 * 128;
-function readRows(g, w, h) {
-  const none = { opaque: null, flat: false };
-  if (w * h < COVER_MIN_AREA) return none;
+function opaqueRows(g, w, h) {
+  if (w * h < COVER_MIN_AREA) return null;
   let px;
   try {
     px = new Uint32Array(g.getImageData(0, 0, w, h).data.buffer);  // RGBA, alpha the top byte
   } catch {
-    return none;  // a canvas the browser will not read back: it hides nothing
+    return null;  // a canvas the browser will not read back: it hides nothing
   }
   let opaque = null;
   for (let y = 0, top = -1; y <= h; ++y) {
@@ -193,10 +190,7 @@ function readRows(g, w, h) {
       top = -1;
     }
   }
-  let flat = true;
-  for (let row = 0; row < px.length && flat; row += w)
-    for (let x = row + 1, stop = row + w; flat && x < stop; ++x) flat = px[x] === px[row];
-  return { opaque, flat };
+  return opaque;
 }
 
 // Drops the rasters not drawn for a while; gives back their keys.

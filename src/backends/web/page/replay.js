@@ -35,8 +35,7 @@ function css(r, g, b) {
 // drawing, and only where that gives its own pixels: upright, and every
 // part from its left edge (the canvas samples a scaled picture's row a
 // shade apart where a cut starts it further in; a turned one's edges it
-// smooths otherwise where cut), unless each row of its raster is one
-// colour across (pictures.js), which samples the same from anywhere.
+// smooths otherwise where cut).
 const MAX_PIECES = 12;  // parts an earlier picture is drawn in, at most
 
 export class Replayer {
@@ -167,10 +166,9 @@ export class Replayer {
     return covers.length > 0;
   }
 
-  // The parts of image command i's box (drawn from raster r) that no later
-  // cover of its pass hides, as [x0, y0, x1, y1] flat; null: all of it
-  // (draw it whole).
-  visiblePieces(F, i, pass, canvas, r) {
+  // The parts of image command i's box that no later cover of its pass
+  // hides, as [x0, y0, x1, y1] flat; null: all of it (draw it whole).
+  visiblePieces(F, i, pass, canvas) {
     // Covers are in command order: none after this one, nothing to work out.
     if (this.covers[this.covers.length - 1].at <= i) return null;
     const m00 = F[i + IMAGE.m00], m10 = F[i + IMAGE.m10], m01 = F[i + IMAGE.m01], m11 = F[i + IMAGE.m11];
@@ -186,7 +184,7 @@ export class Replayer {
     x0 = Math.max(0, Math.floor(x0) - 1), y0 = Math.max(0, Math.floor(y0) - 1);
     x1 = Math.min(canvas.width, Math.ceil(x1) + 1), y1 = Math.min(canvas.height, Math.ceil(y1) + 1);
     if (!(x0 < x1 && y0 < y1)) return null;
-    return this.unhidden(i, pass, x0, y0, x1, y1, !r.flat);
+    return this.unhidden(i, pass, x0, y0, x1, y1, true);
   }
 
   // The parts of the box [x0, x1) × [y0, y1) that no cover after command i
@@ -267,7 +265,7 @@ export class Replayer {
               transform(g, st, F[i + IMAGE.m00], F[i + IMAGE.m10], F[i + IMAGE.m01], F[i + IMAGE.m11], F[i + IMAGE.tx], F[i + IMAGE.ty]);
               alpha(g, st, a);
               const dx = F[i + IMAGE.x], dy = F[i + IMAGE.y], dw = F[i + IMAGE.w], dh = F[i + IMAGE.h];
-              const pieces = hiding ? this.visiblePieces(F, i, pass, g.canvas, r) : null;
+              const pieces = hiding ? this.visiblePieces(F, i, pass, g.canvas) : null;
               if (!pieces) {
                 g.drawImage(r.canvas, su, sv, sw, sh, dx, dy, dw, dh);
               } else {
