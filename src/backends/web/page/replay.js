@@ -7,8 +7,9 @@
 // main one's size, and show-kept copies it onto the main one: whole, or a
 // box of it where something changed (the canvas keeps the rest from the
 // frame before). Keep-mend draws into the kept picture as it stands, where
-// the engine clips it to boxes round what joined it or left it. A clip cuts
-// what follows at a box of whole pixels, which the canvas does exactly.
+// the engine clips it round what joined it or left it. A clip cuts what
+// follows at a box of whole pixels; the engine gives this canvas only bands
+// across its whole width, the one cut it makes exactly (cutsInRows).
 import { CLEAR, CLIP, IMAGE, KEEPBEGIN, KEEPEND, KEEPMEND, RECT, SHOWKEPT, TEXT } from './commands.js';
 
 const FONT = '"BahFont", "Comic Neue", "Comic Sans MS", sans-serif';
